@@ -1,0 +1,120 @@
+#include "platform/Beep.h"
+
+#include "platform/StateDir.h"
+
+#include <fcntl.h>
+#include <glob.h>
+#include <linux/input.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr DWORD kMinFrequency = 37;
+constexpr DWORD kMaxFrequency = 32767;
+
+std::string SpeakerDevice() {
+    if (const char* device = std::getenv("QV_BEEP_DEVICE"); device && *device)
+        return std::strcmp(device, "none") == 0 ? std::string() : std::string(device);
+    std::string found;
+    glob_t matches{};
+    if (::glob("/dev/input/by-path/*-event-spkr", 0, nullptr, &matches) == 0 && matches.gl_pathc > 0)
+        found = matches.gl_pathv[0];
+    ::globfree(&matches);
+    return found;
+}
+
+// Switches the speaker tone on (frequency) or off (0). False when the device refuses it.
+bool SendTone(int fd, DWORD frequency) {
+    input_event ev{};
+    ev.type = EV_SND;
+    ev.code = SND_TONE;
+    ev.value = static_cast<std::int32_t>(frequency);
+    return ::write(fd, &ev, sizeof ev) == static_cast<ssize_t>(sizeof ev);
+}
+
+double BlockScale() {
+    const char* text = std::getenv("QV_BEEP_SCALE");
+    if (!text || !*text)
+        return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(scale) || scale < 0)
+        return 1.0;
+    return scale;
+}
+
+void RecordTone(std::int64_t startMs, DWORD frequency, DWORD duration) {
+    char line[96];
+    const int n =
+        std::snprintf(line, sizeof line, "%" PRId64 " beep %u Hz %u ms\n", startMs, frequency, duration);
+    const std::string path = qv::StatePath("tones.log");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // One write per line: lines of several processes never interleave.
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, static_cast<size_t>(n));
+    ::close(fd);
+}
+
+} // namespace
+
+BOOL Beep(DWORD dwFreq, DWORD dwDuration) {
+    if (dwFreq < kMinFrequency || dwFreq > kMaxFrequency)
+        return FALSE;
+    using namespace std::chrono;
+    const auto start = system_clock::now();
+    RecordTone(duration_cast<milliseconds>(start.time_since_epoch()).count(), dwFreq, dwDuration);
+
+    int fd = -1;
+    if (const std::string device = SpeakerDevice(); !device.empty())
+        fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    const bool sounding = fd >= 0 && SendTone(fd, dwFreq);
+
+    const double blockMs = static_cast<double>(dwDuration) * BlockScale();
+    if (blockMs > 0)
+        std::this_thread::sleep_for(duration<double, std::milli>(blockMs));
+
+    if (sounding)
+        SendTone(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+    return TRUE;
+}
+
+namespace qv {
+
+bool ParseToneLine(const std::string& line, ToneRecord& tone) {
+    long long timeMs = 0;
+    unsigned frequency = 0;
+    unsigned duration = 0;
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "%lld beep %u Hz %u ms%n", &timeMs, &frequency, &duration, &consumed) != 3)
+        return false;
+    if (line.find_first_not_of(" \r\n", static_cast<size_t>(consumed)) != std::string::npos)
+        return false;
+    tone = ToneRecord{timeMs, frequency, duration};
+    return true;
+}
+
+std::vector<ToneRecord> ReadToneLog() {
+    std::vector<ToneRecord> tones;
+    std::ifstream in(StatePath("tones.log"));
+    std::string line;
+    ToneRecord tone;
+    while (std::getline(in, line)) {
+        if (ParseToneLine(line, tone))
+            tones.push_back(tone);
+    }
+    return tones;
+}
+
+} // namespace qv

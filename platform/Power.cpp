@@ -1,0 +1,261 @@
+#include "platform/Power.h"
+
+#include "platform/NamedMutex.h"
+#include "platform/StateDir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+// The one privilege the system uses, with the identifier the original platform gives it.
+constexpr LUID kShutdownLuid{19, 0};
+
+// The process has one token; every token handle refers to it.
+std::atomic<bool> g_shutdownEnabled{false};
+
+struct Token {
+    DWORD access;
+};
+
+std::mutex g_tokenMutex;
+std::set<Token*>& Tokens() {
+    static std::set<Token*> tokens;
+    return tokens;
+}
+
+bool LookupToken(HANDLE handle, DWORD& access) {
+    const std::lock_guard lock(g_tokenMutex);
+    auto it = Tokens().find(static_cast<Token*>(handle));
+    if (it == Tokens().end())
+        return false;
+    access = (*it)->access;
+    return true;
+}
+
+HANDLE CurrentProcessPseudoHandle() {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+}
+
+BOOL Fail(DWORD error) {
+    t_lastError = error;
+    return FALSE;
+}
+
+BOOL RecordDryRun(UINT flags) {
+    using namespace std::chrono;
+    const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::string line = std::to_string(ms) + " ExitWindowsEx flags=" + std::to_string(flags) + " " +
+                             qv::DescribeExitFlags(flags) + "\n";
+    const std::string path = qv::StatePath("power.log");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(ERROR_ACCESS_DENIED);
+    // One write per line, so requests from several processes never interleave within a line.
+    const bool whole = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    return whole ? TRUE : Fail(ERROR_ACCESS_DENIED);
+}
+
+// Runs the command (no shell) and waits for it: systemctl returns once the job is queued.
+BOOL RunCommand(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return Fail(ERROR_FILE_NOT_FOUND);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return Fail(ERROR_INVALID_FUNCTION);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+}
+
+BOOL RunSystemd(UINT flags) {
+    return RunCommand(qv::SystemdCommand(flags));
+}
+
+} // namespace
+
+DWORD GetLastError() {
+    return t_lastError;
+}
+
+void SetLastError(DWORD dwErrCode) {
+    t_lastError = dwErrCode;
+}
+
+HANDLE GetCurrentProcess() {
+    return CurrentProcessPseudoHandle();
+}
+
+BOOL OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE TokenHandle) {
+    if (!TokenHandle)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (ProcessHandle != CurrentProcessPseudoHandle())
+        return Fail(ERROR_INVALID_HANDLE);
+    auto* token = new Token{DesiredAccess};
+    {
+        const std::lock_guard lock(g_tokenMutex);
+        Tokens().insert(token);
+    }
+    *TokenHandle = token;
+    return TRUE;
+}
+
+BOOL LookupPrivilegeValue(LPCSTR lpSystemName, LPCSTR lpName, PLUID lpLuid) {
+    if (!lpName || !lpLuid)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (lpSystemName && *lpSystemName)
+        return Fail(ERROR_INVALID_PARAMETER); // other computers are not reachable here
+    if (::strcasecmp(lpName, SE_SHUTDOWN_NAME) != 0)
+        return Fail(ERROR_NO_SUCH_PRIVILEGE);
+    *lpLuid = kShutdownLuid;
+    return TRUE;
+}
+
+BOOL AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN_PRIVILEGES NewState,
+                           DWORD BufferLength, PTOKEN_PRIVILEGES PreviousState, PDWORD ReturnLength) {
+    DWORD access = 0;
+    if (!LookupToken(TokenHandle, access))
+        return Fail(ERROR_INVALID_HANDLE);
+    if (!(access & TOKEN_ADJUST_PRIVILEGES) || (PreviousState && !(access & TOKEN_QUERY)))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!DisableAllPrivileges && !NewState)
+        return Fail(ERROR_INVALID_PARAMETER);
+
+    const bool before = g_shutdownEnabled.load();
+    if (PreviousState) {
+        if (BufferLength < sizeof(TOKEN_PRIVILEGES)) {
+            if (ReturnLength)
+                *ReturnLength = sizeof(TOKEN_PRIVILEGES);
+            return Fail(ERROR_INSUFFICIENT_BUFFER);
+        }
+    }
+
+    bool after = before;
+    bool allAssigned = true;
+    if (DisableAllPrivileges) {
+        after = false;
+    } else {
+        for (DWORD i = 0; i < NewState->PrivilegeCount; ++i) {
+            const LUID_AND_ATTRIBUTES& p = NewState->Privileges[i];
+            if (p.Luid.LowPart != kShutdownLuid.LowPart || p.Luid.HighPart != kShutdownLuid.HighPart) {
+                allAssigned = false; // the token does not hold it
+                continue;
+            }
+            after = (p.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+        }
+    }
+    g_shutdownEnabled.store(after);
+
+    if (PreviousState) {
+        // Only a privilege that changed is reported, as the original does.
+        PreviousState->PrivilegeCount = before != after ? 1 : 0;
+        PreviousState->Privileges[0].Luid = kShutdownLuid;
+        PreviousState->Privileges[0].Attributes = before ? SE_PRIVILEGE_ENABLED : 0;
+        if (ReturnLength)
+            *ReturnLength = sizeof(TOKEN_PRIVILEGES);
+    }
+    t_lastError = allAssigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE hObject) {
+    if (hObject == CurrentProcessPseudoHandle())
+        return TRUE; // closing the pseudo handle does nothing, as on the original platform
+    {
+        const std::lock_guard lock(g_tokenMutex);
+        auto it = Tokens().find(static_cast<Token*>(hObject));
+        if (it != Tokens().end()) {
+            delete *it;
+            Tokens().erase(it);
+            return TRUE;
+        }
+    }
+    if (qv::CloseMutexHandle(hObject))
+        return TRUE;
+    return Fail(ERROR_INVALID_HANDLE);
+}
+
+BOOL ExitWindowsEx(UINT uFlags, DWORD /*dwReserved*/) {
+    constexpr UINT kKnown = EWX_SHUTDOWN | EWX_REBOOT | EWX_FORCE | EWX_POWEROFF | EWX_FORCEIFHUNG;
+    if (uFlags & ~kKnown)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const bool logoff = (uFlags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) == 0;
+    if (!logoff && !g_shutdownEnabled.load())
+        return Fail(ERROR_PRIVILEGE_NOT_HELD);
+
+    const char* backend = std::getenv("QV_POWER");
+    switch (qv::PowerBackendFor(backend)) {
+    case qv::PowerBackend::DryRun:
+        return RecordDryRun(uFlags);
+    case qv::PowerBackend::Systemd:
+        return RunSystemd(uFlags);
+    case qv::PowerBackend::Unknown:
+        break;
+    }
+    std::fprintf(stderr, "QV_POWER=%s is not known (dry-run or systemd); the request is refused\n", backend);
+    return Fail(ERROR_INVALID_FUNCTION);
+}
+
+namespace qv {
+
+PowerBackend PowerBackendFor(const char* value) {
+    if (!value || !*value || std::strcmp(value, "dry-run") == 0)
+        return PowerBackend::DryRun;
+    if (std::strcmp(value, "systemd") == 0)
+        return PowerBackend::Systemd;
+    return PowerBackend::Unknown;
+}
+
+std::string DescribeExitFlags(UINT flags) {
+    std::string what = (flags & EWX_REBOOT)     ? "reboot"
+                       : (flags & EWX_POWEROFF) ? "poweroff"
+                       : (flags & EWX_SHUTDOWN) ? "shutdown"
+                                                : "logoff";
+    if (flags & EWX_FORCE)
+        what += ", force";
+    if (flags & EWX_FORCEIFHUNG)
+        what += ", force if hung";
+    return what;
+}
+
+std::vector<std::string> SystemdCommand(UINT flags) {
+    if (flags & (EWX_REBOOT | EWX_POWEROFF | EWX_SHUTDOWN)) {
+        // A shutdown switches the machine off too, as the original's does on current hardware.
+        std::vector<std::string> args{"systemctl", "--no-ask-password",
+                                      (flags & EWX_REBOOT) ? "reboot" : "poweroff"};
+        // Forced: applications holding inhibitor locks are not asked; services still stop in order.
+        if (flags & (EWX_FORCE | EWX_FORCEIFHUNG))
+            args.push_back("--ignore-inhibitors");
+        return args;
+    }
+    // An empty session name is the session of the caller (loginctl runs in the monitor's session).
+    return {"loginctl", "--no-ask-password", "terminate-session", ""};
+}
+
+} // namespace qv

@@ -1,0 +1,103 @@
+#pragma once
+// Shutting the system down: the process-token privilege calls and ExitWindowsEx.
+//
+// The process token holds "SeShutdownPrivilege", disabled until the process enables it with
+// AdjustTokenPrivileges; ExitWindowsEx refuses to shut down, reboot or power off without it (a
+// log-off needs no privilege). What ExitWindowsEx does is chosen by QV_POWER:
+//   dry-run (also when QV_POWER is unset or empty): the request is appended to power.log in the
+//            state folder as "<unix time ms> ExitWindowsEx flags=<n> <what>[, force]"; nothing
+//            else happens;
+//   systemd: systemctl poweroff / reboot, loginctl terminate-session of the caller's session for
+//            a log-off; the command is waited for and its failure is FALSE.
+// Any other value refuses every request.
+#include "platform/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+struct LUID {
+    DWORD LowPart;
+    LONG HighPart;
+};
+
+struct LUID_AND_ATTRIBUTES {
+    LUID Luid;
+    DWORD Attributes;
+};
+
+struct TOKEN_PRIVILEGES {
+    DWORD PrivilegeCount;
+    LUID_AND_ATTRIBUTES Privileges[1];
+};
+
+using PLUID = LUID*;
+using PHANDLE = HANDLE*;
+using PDWORD = DWORD*;
+using PTOKEN_PRIVILEGES = TOKEN_PRIVILEGES*;
+
+inline constexpr DWORD TOKEN_QUERY = 0x0008;
+inline constexpr DWORD TOKEN_ADJUST_PRIVILEGES = 0x0020;
+
+inline constexpr DWORD SE_PRIVILEGE_ENABLED_BY_DEFAULT = 0x00000001;
+inline constexpr DWORD SE_PRIVILEGE_ENABLED = 0x00000002;
+inline constexpr DWORD SE_PRIVILEGE_REMOVED = 0x00000004;
+
+inline constexpr const char* SE_SHUTDOWN_NAME = "SeShutdownPrivilege";
+
+inline constexpr UINT EWX_LOGOFF = 0;
+inline constexpr UINT EWX_SHUTDOWN = 0x00000001;
+inline constexpr UINT EWX_REBOOT = 0x00000002;
+inline constexpr UINT EWX_FORCE = 0x00000004;
+inline constexpr UINT EWX_POWEROFF = 0x00000008;
+inline constexpr UINT EWX_FORCEIFHUNG = 0x00000010;
+
+inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
+inline constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
+inline constexpr DWORD ERROR_PRIVILEGE_NOT_HELD = 1314;
+
+// The calling thread's last error, set by the calls below when they fail (and by
+// AdjustTokenPrivileges on success, to ERROR_SUCCESS or ERROR_NOT_ALL_ASSIGNED).
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);
+
+// Pseudo handle of the calling process; it needs no closing.
+HANDLE GetCurrentProcess();
+
+// Opens the calling process's token. Only GetCurrentProcess() is accepted as the process.
+BOOL OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE TokenHandle);
+
+// System null or empty (this computer); the name compares without regard to case. Only
+// "SeShutdownPrivilege" is known; any other name fails with ERROR_NO_SUCH_PRIVILEGE.
+BOOL LookupPrivilegeValue(LPCSTR lpSystemName, LPCSTR lpName, PLUID lpLuid);
+
+// Needs a token opened with TOKEN_ADJUST_PRIVILEGES (and TOKEN_QUERY when PreviousState is asked
+// for). A privilege is enabled when its attributes hold SE_PRIVILEGE_ENABLED, else disabled.
+BOOL AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN_PRIVILEGES NewState,
+                           DWORD BufferLength, PTOKEN_PRIVILEGES PreviousState, PDWORD ReturnLength);
+
+// Closes a token handle from OpenProcessToken or a mutex handle (NamedMutex.h); the process
+// pseudo handle needs no closing (TRUE). FALSE (ERROR_INVALID_HANDLE) for anything else.
+BOOL CloseHandle(HANDLE hObject);
+
+// uFlags: EWX_LOGOFF, EWX_SHUTDOWN, EWX_REBOOT or EWX_POWEROFF, optionally | EWX_FORCE or
+// EWX_FORCEIFHUNG. FALSE when the privilege is not enabled (ERROR_PRIVILEGE_NOT_HELD), for unknown
+// flag bits, when the request cannot be recorded (dry-run) or the command cannot be started or
+// fails (systemd).
+BOOL ExitWindowsEx(UINT uFlags, DWORD dwReserved);
+
+namespace qv {
+
+enum class PowerBackend { DryRun, Systemd, Unknown };
+
+// The backend a QV_POWER value selects: null or empty (unset) and "dry-run" give DryRun.
+PowerBackend PowerBackendFor(const char* value);
+
+// What ExitWindowsEx writes to power.log after "flags=<n> ": "shutdown", "poweroff, force" ...
+std::string DescribeExitFlags(UINT flags);
+
+// The command the systemd backend runs for the flags (started without a shell).
+std::vector<std::string> SystemdCommand(UINT flags);
+
+} // namespace qv

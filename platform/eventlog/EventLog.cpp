@@ -1,0 +1,90 @@
+#include "platform/EventLog.h"
+
+#include "platform/StateDir.h"
+#include "platform/eventlog/EventLogSchema.h"
+#include "platform/eventlog/EventLogWriter.h"
+#include "platform/eventlog/EventSyslog.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// A record's data is a few bytes (a SMART attribute is 12); this only keeps sizes sane.
+constexpr DWORD kMaxDataSize = 256 * 1024;
+
+struct EventSource {
+    std::string name;
+};
+
+// Live source handles. A handle is checked against this set before it is used, so a stale or
+// foreign handle fails cleanly instead of being dereferenced.
+std::mutex g_mutex;
+std::set<EventSource*>& Sources() {
+    static std::set<EventSource*> sources;
+    return sources;
+}
+
+bool LookupSource(HANDLE handle, std::string& name) {
+    const std::lock_guard lock(g_mutex);
+    auto it = Sources().find(static_cast<EventSource*>(handle));
+    if (it == Sources().end())
+        return false;
+    name = (*it)->name;
+    return true;
+}
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+HANDLE RegisterEventSource(LPCSTR lpUNCServerName, LPCSTR lpSourceName) {
+    if (lpUNCServerName && *lpUNCServerName)
+        return nullptr; // remote event logs do not exist here
+    if (!lpSourceName || !*lpSourceName)
+        return nullptr;
+    auto source = std::make_unique<EventSource>(EventSource{lpSourceName});
+    const std::lock_guard lock(g_mutex);
+    Sources().insert(source.get());
+    return source.release();
+}
+
+BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, PSID /*lpUserSid*/,
+                 WORD wNumStrings, DWORD dwDataSize, const LPCSTR* lpStrings, const void* lpRawData) {
+    qv::EventRecord record;
+    if (!LookupSource(hEventLog, record.source))
+        return FALSE;
+    if ((wNumStrings > 0 && !lpStrings) || (dwDataSize > 0 && !lpRawData) || dwDataSize > kMaxDataSize)
+        return FALSE;
+    for (WORD i = 0; i < wNumStrings; ++i) {
+        if (!lpStrings[i])
+            return FALSE;
+        record.strings.emplace_back(lpStrings[i]);
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(lpRawData);
+    if (dwDataSize > 0)
+        record.data.assign(bytes, bytes + dwDataSize);
+    record.timeMs = NowMs();
+    record.type = wType;
+    record.category = wCategory;
+    record.eventId = dwEventID;
+
+    // syslog first: the record is not lost to the operator even when the file cannot take it.
+    qv::eventlog::SendToSyslog(record);
+    return qv::eventlog::AppendRecord(qv::StatePath(qv::eventlog::kFileName), record) ? TRUE : FALSE;
+}
+
+BOOL DeregisterEventSource(HANDLE hEventLog) {
+    const std::lock_guard lock(g_mutex);
+    auto it = Sources().find(static_cast<EventSource*>(hEventLog));
+    if (it == Sources().end())
+        return FALSE;
+    delete *it;
+    Sources().erase(it);
+    return TRUE;
+}

@@ -1,0 +1,270 @@
+#include "core/ChannelNames.h"
+#include "platform/EventLog.h"
+#include "tests/support/TempStateDir.h"
+#include "tools/qvevents/EventFormat.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+using testing::HasSubstr;
+
+// ---- decoding and formatting -------------------------------------------------------------------
+
+TEST(EventDecode, CodeIsActionTimesTwoFiftySixPlusChannel) {
+    const struct {
+        DWORD id;
+        const char* text;
+    } cases[] = {
+        {0xC0000000u + 2, "error, +12V"},
+        {0xC0000000u + 770, "buzzer, +12V"},
+        {0xC0000000u + 256 + 8, "alarm output, CPU"},
+        {0xC0000000u + 512 + 12, "lamp output, Backlight"},
+        {0xC0000000u + 1024 + 10, "popup, Univesal Input1"},
+        {0xC0000000u + 1280 + 11, "shutdown, Watchdog Timer"},
+        {0xC0000000u + 14, "error, SMART"},
+        {0xC0000000u + 15, "code 15"},        // no channel 15
+        {0xC0000000u + 6 * 256, "code 1536"}, // no action 6
+        {0x40000000u + 770, "buzzer, +12V"},  // the severity bits play no part
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::events::DescribeCode(c.id), c.text) << std::hex << c.id;
+}
+
+TEST(EventDecode, ChannelTableNamesAndKeys) {
+    const char* keys[qv::kChannelCount] = {"VOLT",  "VOLT", "VOLT",  "VOLT",   "VOLT",
+                                           "VOLT",  "VOLT", "TEMP",  "TEMP",   "INPUT",
+                                           "INPUT", "WDT",  "LIGHT", "MIRROR", "SMART"};
+    for (int channel = 0; channel < qv::kChannelCount; ++channel)
+        EXPECT_STREQ(qv::ChannelKey(channel), keys[channel]) << channel;
+    EXPECT_STREQ(qv::ChannelName(0), "+3.3V");
+    EXPECT_STREQ(qv::ChannelName(3), "-5.0V");
+    EXPECT_STREQ(qv::ChannelName(9), "Universal Input0");
+    EXPECT_STREQ(qv::ChannelName(13), "Mirror Disk");
+    EXPECT_STREQ(qv::ChannelName(-1), "");
+    EXPECT_STREQ(qv::ChannelName(15), "");
+    EXPECT_STREQ(qv::ChannelKey(15), "");
+}
+
+TEST(EventFormat, OneLinePerRecord) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    qv::EventRecord r;
+    r.sequence = 7;
+    r.timeMs = 1714658591250; // 2024-05-02 14:03:11.250 UTC
+    r.source = "Orvane";
+    r.type = EVENTLOG_ERROR_TYPE;
+    r.eventId = 0xC000000Eu;
+    r.strings = {"\nAttribute (5) Reallocated\nDevice (0) \"QV\" DISK"};
+    r.data = {0x05, 0x33, 0x00, 0xFF};
+    EXPECT_EQ(qv::events::FormatRecord(r), "7  2024-05-02 14:03:11  Orvane  error  0xC000000E  error, SMART  "
+                                           "\"\\nAttribute (5) Reallocated\\nDevice (0) \\\"QV\\\" DISK\"  "
+                                           "data: 05 33 00 FF");
+    r.type = 0x20;
+    r.strings.clear();
+    r.data.clear();
+    EXPECT_EQ(qv::events::FormatRecord(r),
+              "7  2024-05-02 14:03:11  Orvane  type 32  0xC000000E  error, SMART");
+}
+
+// ---- the program -------------------------------------------------------------------------------
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string& Program() {
+    static const std::string path = qv::test::ProgramDir() + "/qvevents";
+    return path;
+}
+
+class QvEventsTest : public qv::test::StateDirTest {
+protected:
+    // Runs qvevents to its end, its output in files of the state folder.
+    ToolRun RunTool(std::vector<std::string> args) {
+        args.insert(args.begin(), Program());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = m_state.file("out.txt"), err = m_state.file("err.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ToolRun run;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    static void Write(DWORD code, const char* text = "System Error") {
+        HANDLE source = RegisterEventSource(nullptr, "Orvane");
+        ASSERT_NE(source, nullptr);
+        LPCSTR strings[] = {text};
+        ASSERT_TRUE(
+            ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000000u + code, nullptr, 1, 0, strings, nullptr));
+        DeregisterEventSource(source);
+    }
+};
+
+TEST_F(QvEventsTest, MissingLogSaysSoAndSucceeds) {
+    const ToolRun run = RunTool({});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "no event log yet\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QvEventsTest, ListsAllRecordsOldestFirstAndTheLastN) {
+    Write(2);
+    Write(258);
+    Write(770);
+    const ToolRun all = RunTool({});
+    EXPECT_EQ(all.exitCode, 0);
+    const auto lines = Lines(all.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[0], testing::StartsWith("1  "));
+    EXPECT_THAT(lines[0], HasSubstr("  Orvane  error  0xC0000002  error, +12V  \"System Error\""));
+    EXPECT_THAT(lines[1], HasSubstr("0xC0000102  alarm output, +12V"));
+    EXPECT_THAT(lines[2], HasSubstr("0xC0000302  buzzer, +12V"));
+
+    const ToolRun last = RunTool({"-n", "2"});
+    EXPECT_EQ(last.exitCode, 0);
+    const auto lastLines = Lines(last.out);
+    ASSERT_EQ(lastLines.size(), 2u);
+    EXPECT_EQ(lastLines[0], lines[1]);
+    EXPECT_EQ(lastLines[1], lines[2]);
+    EXPECT_EQ(RunTool({"-n", "0"}).out, "");
+}
+
+TEST_F(QvEventsTest, DamagedLogIsReportedWithExitOne) {
+    std::ofstream(m_state.file("eventlog.db")) << "not a database at all, only some text to fill a page";
+    const ToolRun run = RunTool({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("damaged"));
+    EXPECT_THAT(run.err, HasSubstr(m_state.file("eventlog.db")));
+}
+
+TEST_F(QvEventsTest, BadArgumentsExitTwoAndHelpExplains) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-n"}, {"-n", "x"}, {"-n", "-3"}, {"--bogus"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_THAT(run.err, HasSubstr("qvevents --help"));
+    }
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.out, HasSubstr("usage: qvevents"));
+}
+
+// Reads what the child prints until the text appears or the time is up.
+bool ReadUntil(int fd, std::string& buffer, const std::string& wanted, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (buffer.find(wanted) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char chunk[512];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Starts qvevents -f, waits for its first output (the listing, or the note that there is no log),
+// writes a record and expects it to be printed; then ends it with SIGTERM.
+void FollowAndWrite(const std::string& firstOutput, std::string& output, int& status) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string program = Program(), follow = "-f";
+    char* argv[] = {program.data(), follow.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+
+    const bool listed = ReadUntil(pipeFds[0], output, firstOutput, std::chrono::seconds(10));
+    if (listed) {
+        // Only once the first output is out, so only following can show the record.
+        HANDLE source = RegisterEventSource(nullptr, "Orvane");
+        LPCSTR strings[] = {"second"};
+        ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000302u, nullptr, 1, 0, strings, nullptr);
+        DeregisterEventSource(source);
+    }
+    const bool followed = listed && ReadUntil(pipeFds[0], output, "\"second\"", std::chrono::seconds(10));
+
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    close(pipeFds[0]);
+    ASSERT_TRUE(listed) << output;
+    ASSERT_TRUE(followed) << output;
+    EXPECT_THAT(output, HasSubstr("0xC0000302  buzzer, +12V  \"second\""));
+    ASSERT_TRUE(WIFEXITED(status)) << "qvevents did not end by itself on SIGTERM";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(QvEventsTest, FollowPrintsRecordsWrittenLaterAndEndsOnSigterm) {
+    Write(2, "first");
+    std::string output;
+    int status = 0;
+    FollowAndWrite("\"first\"", output, status);
+    EXPECT_EQ(Lines(output).size(), 2u) << output;
+}
+
+TEST_F(QvEventsTest, FollowWaitsForTheLogToAppear) {
+    std::string output;
+    int status = 0;
+    FollowAndWrite("no event log yet", output, status);
+    EXPECT_EQ(Lines(output).size(), 2u) << output;
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "tools/qvevents/EventLister.h"
+
+#include "tools/qvevents/EventFormat.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <thread>
+
+namespace qv::events {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(250);
+
+bool ParseCount(const char* text, std::size_t& count) {
+    if (!text || !*text || *text == '-' || *text == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE)
+        return false;
+    count = static_cast<std::size_t>(value);
+    return true;
+}
+
+void ReportDamaged(const EventLogReader& reader, std::ostream& err) {
+    err << "qvevents: the event log " << reader.Path()
+        << " is damaged or not an event log: " << reader.Error() << "\n";
+}
+
+// Prints records and returns the sequence number of the last one (or after unchanged).
+std::int64_t Print(const std::vector<EventRecord>& records, std::int64_t after, std::ostream& out) {
+    for (const auto& r : records) {
+        out << FormatRecord(r) << "\n";
+        after = r.sequence;
+    }
+    out.flush();
+    return after;
+}
+
+} // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.help = true;
+        } else if (std::strcmp(arg, "-f") == 0 || std::strcmp(arg, "--follow") == 0) {
+            options.follow = true;
+        } else if (std::strcmp(arg, "-n") == 0) {
+            std::size_t count = 0;
+            if (i + 1 >= argc || !ParseCount(argv[i + 1], count)) {
+                error = "-n needs a number of records (0 or more)";
+                return false;
+            }
+            options.last = count;
+            ++i;
+        } else {
+            error = std::string("unknown argument '") + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out, std::ostream& err,
+               const std::atomic<bool>& stop) {
+    std::vector<EventRecord> records;
+    const auto status = options.last ? reader.ReadLast(*options.last, records) : reader.ReadAll(records);
+    if (status == EventLogReader::Status::Damaged) {
+        ReportDamaged(reader, err);
+        return kExitDamaged;
+    }
+    if (status == EventLogReader::Status::Missing) {
+        out << "no event log yet" << (options.follow ? ", waiting for the first record" : "") << "\n";
+        out.flush();
+    }
+    std::int64_t after = Print(records, 0, out);
+    if (!options.follow)
+        return kExitOk;
+    // -n N with -f: records older than the ones shown are not printed later either.
+    if (options.last && records.empty() && status == EventLogReader::Status::Ok) {
+        std::vector<EventRecord> all;
+        if (reader.ReadLast(1, all) == EventLogReader::Status::Ok && !all.empty())
+            after = all.back().sequence;
+    }
+
+    while (!stop.load()) {
+        std::this_thread::sleep_for(kPollInterval);
+        if (stop.load())
+            break;
+        const auto s = reader.ReadAfter(after, records);
+        if (s == EventLogReader::Status::Damaged) {
+            ReportDamaged(reader, err);
+            return kExitDamaged;
+        }
+        after = Print(records, after, out);
+    }
+    return kExitOk;
+}
+
+} // namespace qv::events
