@@ -1,7 +1,7 @@
 // Every test here runs ExitWindowsEx in dry-run only: the fixture sets QV_POWER=dry-run, and no test
 // sets anything else, so no test can shut down, reboot or log off this machine.
-#include "platform/NamedMutex.h"
 #include "platform/Power.h"
+#include "platform/NamedMutex.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
@@ -181,7 +181,8 @@ TEST(ProcessToken, CloseHandleAlsoClosesMutexHandles) {
     ASSERT_NE(mutex, nullptr);
     EXPECT_TRUE(CloseHandle(mutex));
     EXPECT_FALSE(CloseHandle(mutex));
-    EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, "QV_CLOSEHANDLE_TEST"), nullptr) << "the last handle was closed";
+    EXPECT_EQ(OpenMutex(MUTEX_ALL_ACCESS, FALSE, "QV_CLOSEHANDLE_TEST"), nullptr)
+        << "the last handle was closed";
 }
 
 // The backend choice and the systemd commands are checked as pure decisions: nothing is run.
