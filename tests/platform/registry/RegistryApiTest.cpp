@@ -1,0 +1,350 @@
+// The registry calls against a fresh store: paths and names without regard to case, parents
+// created with their children, sorted enumeration, buffer sizes, deletion and handle rules.
+#include "platform/Registry.h"
+#include "platform/StateDir.h"
+#include "tests/platform/registry/RegistryTestUtil.h"
+#include "tests/support/TempStateDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+using qv::test::CreateKey;
+using qv::test::GetData;
+using qv::test::Key;
+using qv::test::OpenKey;
+using qv::test::SetText;
+
+namespace {
+
+class RegistryApi : public qv::test::StateDirTest {};
+
+std::vector<std::string> SubKeys(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        const LONG status = RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        EXPECT_EQ(status, ERROR_SUCCESS);
+        if (status != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
+
+std::vector<std::string> ValueNames(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        const LONG status = RegEnumValue(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        EXPECT_EQ(status, ERROR_SUCCESS);
+        if (status != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
+
+TEST_F(RegistryApi, StoreLivesInTheStateFolder) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820", &key), ERROR_SUCCESS);
+    EXPECT_EQ(qv::RegistryPath(), m_state.file("registry.db"));
+    EXPECT_TRUE(std::filesystem::exists(m_state.file("registry.db")));
+}
+
+TEST_F(RegistryApi, KeyPathsIgnoreCaseAndKeepTheirSpelling) {
+    Key created;
+    DWORD disposition = 0;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\INPUT", &created, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+
+    const char* spellings[] = {"software\\qv3820\\input", "Software\\Qv3820\\Input", "SOFTWARE\\\\QV3820\\INPUT\\"};
+    for (const char* spelling : spellings) {
+        Key again;
+        EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, spelling, &again), ERROR_SUCCESS) << spelling;
+    }
+    Key recreated;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "software\\qv3820\\input", &recreated, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+    Key parent;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820", &parent), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeys(parent), std::vector<std::string>{"INPUT"});
+}
+
+TEST_F(RegistryApi, CreatingAKeyCreatesItsParents) {
+    Key leaf;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "A\\B\\C", &leaf), ERROR_SUCCESS);
+    for (const char* path : {"A", "A\\B", "A\\B\\C"}) {
+        Key key;
+        EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, path, &key), ERROR_SUCCESS) << path;
+    }
+    Key relative;
+    Key a;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "a", &a, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(CreateKey(a, "b\\D", &relative), ERROR_SUCCESS);
+    Key ab;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "A\\B", &ab), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeys(ab), (std::vector<std::string>{"C", "D"}));
+}
+
+TEST_F(RegistryApi, MissingKeysAndValuesAreNotFound) {
+    Key key;
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.get(), 0u);
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key), ERROR_SUCCESS);
+    LONG status = 0;
+    GetData(key, "Flag", &status);
+    EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValue(key, "Flag"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\TEMP"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryApi, RootsAreSeparate) {
+    Key machine;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "Control Panel\\PowerCfg", &machine), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(machine, "CurrentPowerPolicy", "3"), ERROR_SUCCESS);
+    Key user;
+    EXPECT_EQ(OpenKey(HKEY_CURRENT_USER, "Control Panel\\PowerCfg", &user), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryApi, ValueNamesIgnoreCaseAndKeepTheFirstSpellingAndPlace) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Flag", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Event", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "FLAG", "0"), ERROR_SUCCESS);
+    LONG status = 0;
+    EXPECT_EQ(GetData(key, "flag", &status), std::string("0\0", 2));
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"Flag", "Event"}));
+}
+
+TEST_F(RegistryApi, DataOfEveryTypeComeBackAsStored) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T", &key), ERROR_SUCCESS);
+    const BYTE binary[] = {0, 1, 2, 0xFF, 0};
+    const DWORD number = 10;
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string data;
+    } cases[] = {
+        {"Text", REG_SZ, std::string("Hello\0", 6)},
+        {"NoZero", REG_SZ, "abc"},
+        {"Empty", REG_SZ, ""},
+        {"Binary", REG_BINARY, std::string(reinterpret_cast<const char*>(binary), sizeof binary)},
+        {"Number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)},
+        {"", REG_SZ, std::string("unnamed\0", 8)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RegSetValueEx(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                                static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+    }
+    for (const Case& c : cases) {
+        LONG status = 0;
+        DWORD type = 99;
+        EXPECT_EQ(GetData(key, c.name, &status, &type), c.data) << c.name;
+        EXPECT_EQ(status, ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    LONG status = 0;
+    EXPECT_EQ(GetData(key, nullptr, &status), std::string("unnamed\0", 8)) << "null names the unnamed value";
+}
+
+TEST_F(RegistryApi, QueryReportsTheSizeNeeded) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T", &key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "V", "12345"), ERROR_SUCCESS); // 6 bytes with the zero
+    struct Case {
+        DWORD room;
+        LONG status;
+        DWORD sizeAfter;
+        bool copied;
+    } cases[] = {
+        {0, ERROR_MORE_DATA, 6, false},
+        {5, ERROR_MORE_DATA, 6, false},
+        {6, ERROR_SUCCESS, 6, true},
+        {64, ERROR_SUCCESS, 6, true},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::memset(buffer, 'x', sizeof buffer);
+        DWORD size = c.room;
+        EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), c.status)
+            << c.room;
+        EXPECT_EQ(size, c.sizeAfter) << c.room;
+        EXPECT_EQ(buffer[0] == '1', c.copied) << "a buffer too small stays untouched, room " << c.room;
+    }
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 6u);
+    char buffer[8];
+    EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), nullptr),
+              ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryApi, SubkeysEnumerateSortedWithoutRegardToCase) {
+    Key parent;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "P", &parent), ERROR_SUCCESS);
+    for (const char* name : {"b", "A", "C", "a1", "_x", "B0"}) {
+        Key child;
+        ASSERT_EQ(CreateKey(parent, name, &child), ERROR_SUCCESS);
+    }
+    Key grandchild;
+    ASSERT_EQ(CreateKey(parent, "A\\deeper", &grandchild), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeys(parent), (std::vector<std::string>{"A", "a1", "b", "B0", "C", "_x"}));
+
+    char small[2];
+    DWORD size = sizeof small;
+    EXPECT_EQ(RegEnumKeyEx(parent, 1, small, &size, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA)
+        << "\"a1\" needs three characters with its zero";
+}
+
+TEST_F(RegistryApi, EnumValueReportsNamesTypesAndData) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T", &key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Second", "22"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "First", "1"), ERROR_SUCCESS);
+    char name[16];
+    DWORD nameSize = sizeof name;
+    DWORD type = 0;
+    BYTE data[2];
+    DWORD dataSize = sizeof data;
+    EXPECT_EQ(RegEnumValue(key, 0, name, &nameSize, nullptr, &type, data, &dataSize), ERROR_MORE_DATA);
+    EXPECT_EQ(dataSize, 3u);
+    BYTE room[8];
+    dataSize = sizeof room;
+    nameSize = sizeof name;
+    ASSERT_EQ(RegEnumValue(key, 0, name, &nameSize, nullptr, &type, room, &dataSize), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(name, nameSize), "Second");
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(room), dataSize), std::string("22\0", 3));
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 2, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(RegistryApi, QueryInfoCountsSubkeysAndValues) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T", &key), ERROR_SUCCESS);
+    for (const char* name : {"one", "three"}) {
+        Key child;
+        ASSERT_EQ(CreateKey(key, name, &child), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(SetText(key, "Name", "abcdefg"), ERROR_SUCCESS);
+    DWORD subKeys = 0, maxSubKey = 0, values = 0, maxName = 0, maxData = 0;
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxName,
+                              &maxData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 2u);
+    EXPECT_EQ(maxSubKey, 5u);
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(maxName, 4u);
+    EXPECT_EQ(maxData, 8u);
+}
+
+TEST_F(RegistryApi, DeleteKeyRefusesAKeyWithSubkeys) {
+    Key leaf;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "A\\B", &leaf), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "A"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "a\\b"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "A"), ERROR_SUCCESS);
+    Key gone;
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "A", &gone), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryApi, DeleteTreeTakesOnlyThatBranch) {
+    // Siblings whose names begin like the branch must survive.
+    for (const char* path : {"X\\ab", "X\\ab\\c", "X\\ab\\c\\d", "X\\abc", "X\\ab d", "X\\ab]"}) {
+        Key key;
+        ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, path, &key), ERROR_SUCCESS);
+        ASSERT_EQ(SetText(key, "V", path), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "x\\AB"), ERROR_SUCCESS);
+    Key x;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "X", &x, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeys(x), (std::vector<std::string>{"ab d", "abc", "ab]"}));
+    for (const char* path : {"X\\abc", "X\\ab d", "X\\ab]"}) {
+        Key key;
+        ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, path, &key), ERROR_SUCCESS);
+        LONG status = 0;
+        EXPECT_EQ(GetData(key, "V", &status), std::string(path) + '\0');
+    }
+    EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "X\\ab"), ERROR_FILE_NOT_FOUND);
+
+    // Without a subkey: everything below the key goes, the key stays.
+    ASSERT_EQ(SetText(x, "Own", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTree(x, nullptr), ERROR_SUCCESS);
+    EXPECT_TRUE(SubKeys(x).empty());
+    EXPECT_TRUE(ValueNames(x).empty());
+    Key still;
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "X", &still), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryApi, HandlesKeepTheirRights) {
+    Key created;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T", &created), ERROR_SUCCESS);
+    Key readOnly;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "T", &readOnly, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(readOnly, "V", "1"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(readOnly, "V"), ERROR_ACCESS_DENIED);
+    Key child;
+    EXPECT_EQ(CreateKey(readOnly, "Child", &child), ERROR_ACCESS_DENIED);
+
+    Key writeOnly;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "T", &writeOnly, KEY_WRITE), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(writeOnly, "V", "1"), ERROR_SUCCESS);
+    LONG status = 0;
+    GetData(writeOnly, "V", &status);
+    EXPECT_EQ(status, ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryApi, ClosedAndUnknownHandlesAreRefused) {
+    HKEY handle = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "T", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(handle), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(handle), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SetText(handle, "V", "1"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SetText(0, "V", "1"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS) << "the roots need no closing";
+}
+
+TEST_F(RegistryApi, AKeyDeletedUnderAnOpenHandle) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "T\\Gone", &key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "V", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "T"), ERROR_SUCCESS);
+    LONG status = 0;
+    GetData(key, "V", &status);
+    EXPECT_EQ(status, ERROR_KEY_DELETED);
+    EXPECT_EQ(SetText(key, "V", "2"), ERROR_KEY_DELETED);
+    Key child;
+    EXPECT_EQ(CreateKey(key, "Child", &child), ERROR_KEY_DELETED);
+    Key reopened;
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "T\\Gone", &reopened), ERROR_FILE_NOT_FOUND) << "nothing was recreated";
+}
+
+TEST_F(RegistryApi, EachStateFolderHasItsOwnStore) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "OnlyHere", &key), ERROR_SUCCESS);
+    {
+        qv::test::TempStateDir other;
+        Key elsewhere;
+        EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "OnlyHere", &elsewhere), ERROR_FILE_NOT_FOUND);
+    }
+    Key back;
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "OnlyHere", &back), ERROR_SUCCESS);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// Two processes on one store: a helper program rewrites a value thousands of times while this
+// process reads it (and, on a second thread, writes a value of its own). Every read must give a
+// whole old or new text or "not found"; no call may surface the other process's activity as a
+// failure, to a reader or to a writer.
+#include "platform/Registry.h"
+#include "tests/platform/registry/RegistryTestUtil.h"
+#include "tests/support/TempStateDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using qv::test::CreateKey;
+using qv::test::GetData;
+using qv::test::Key;
+using qv::test::SetText;
+
+namespace {
+
+class RegistryTwoProcesses : public qv::test::StateDirTest {};
+
+TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
+    const std::string a = std::string(255, 'a') + '\0';
+    const std::string b = std::string(17, 'b') + '\0';
+    Key own;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\TEMP", &own), ERROR_SUCCESS);
+    std::atomic<bool> stop{false};
+    std::atomic<int> ownWrites{0};
+    std::atomic<LONG> ownFailure{ERROR_SUCCESS};
+
+    const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("3000"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
+
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            const LONG status = SetText(own, "Popedit", "parent " + std::to_string(i));
+            if (status != ERROR_SUCCESS)
+                ownFailure = status;
+            else
+                ++ownWrites;
+        }
+    });
+    int reads = 0, seenA = 0, seenB = 0, missing = 0;
+    std::vector<std::string> bad;
+    int childStatus = 0;
+    while (waitpid(child, &childStatus, WNOHANG) == 0) {
+        // Half of the rounds read inside a snapshot, as a poll of the monitor does.
+        std::optional<qv::RegistryReadScope> poll;
+        if (reads % 2)
+            poll.emplace();
+        for (int i = 0; i < 5; ++i, ++reads) {
+            Key key;
+            LONG status = qv::test::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key);
+            std::string data;
+            if (status == ERROR_SUCCESS)
+                data = GetData(key, "Popedit", &status);
+            if (status == ERROR_FILE_NOT_FOUND)
+                ++missing;
+            else if (status == ERROR_SUCCESS && data == a)
+                ++seenA;
+            else if (status == ERROR_SUCCESS && data == b)
+                ++seenB;
+            else if (bad.size() < 5)
+                bad.push_back("status " + std::to_string(status) + ", " + std::to_string(data.size()) + " bytes");
+        }
+    }
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(WIFEXITED(childStatus));
+    EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the writer met a failure";
+    EXPECT_TRUE(bad.empty()) << bad.front();
+    EXPECT_EQ(ownFailure, ERROR_SUCCESS) << "a write of this process failed";
+    EXPECT_GT(seenA, 0) << reads << " reads";
+    EXPECT_GT(seenB, 0);
+    EXPECT_GT(missing, 0);
+    EXPECT_GT(ownWrites, 0);
+}
+
+} // namespace
