@@ -1,0 +1,20 @@
+#pragma once
+// The full path of the running program. QV_PROGRAM_DIR, when set, replaces its folder (for an
+// installation whose program folder is read-only, and for tests); the file name stays.
+#include "platform/WinTypes.h"
+
+#include <string>
+
+using HMODULE = void*;
+
+// Only the running program is known: hModule is not looked at (null is the usual argument).
+// Returns the length copied without the terminating zero; when the path does not fit, the first
+// nSize - 1 characters and a zero are copied and nSize is returned. 0 when the path is unknown.
+DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+
+namespace qv {
+
+// The path GetModuleFileName reports, whole; empty when unknown.
+std::string ModuleFilePath();
+
+} // namespace qv
