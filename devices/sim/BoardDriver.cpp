@@ -1,0 +1,505 @@
+#include "BoardDriver.h"
+
+#include "ChannelTable.h"
+#include "SmartSector.h"
+#include "WatchdogRule.h"
+
+#include <cstring>
+
+namespace qv::sim {
+namespace {
+
+constexpr int kDiskNone = 255;
+constexpr int kDiskAbsent = 1;
+constexpr int kKindDisk = 0;
+
+bool IsVoltage(int ch) {
+    return ch >= 0 && ch < kVoltageCount;
+}
+bool IsTemperature(int ch) {
+    return ch >= kVoltageCount && ch < kReadingCount;
+}
+bool IsChannel(int ch) {
+    return ch >= 0 && ch < kChannelCount;
+}
+bool IsDisk(int d) {
+    return d >= 0 && d < kDiskCount;
+}
+bool IsInput(int in) {
+    return in == 1 || in == 2;
+}
+bool IsWarningOutput(int o) {
+    return o == static_cast<int>(OutputId::Lamp) || o == static_cast<int>(OutputId::Alarm);
+}
+int Bit(int v) {
+    return v != 0 ? 1 : 0;
+}
+
+} // namespace
+
+template <class F> bool BoardDriver::Ask(Call call, F&& body) {
+    return m_store.Read([&] { return !m_store.IsFailing(call) && body(); });
+}
+
+template <class F> bool BoardDriver::Act(Call call, F&& body) {
+    return m_store.Write([&] { return !m_store.IsFailing(call) && body(); });
+}
+
+bool BoardDriver::OpenDriver() {
+    return Ask(Call::GetDrvHandle, [&] {
+        BoardRow b;
+        return m_store.LoadBoard(b) && b.driverPresent;
+    });
+}
+
+bool BoardDriver::CloseDriver() {
+    return Ask(Call::CloseDrvHandle, [] { return true; });
+}
+
+bool BoardDriver::Version(int& major, int& minor) {
+    return Ask(Call::GetDrvVersion, [&] {
+        BoardRow b;
+        if (!m_store.LoadBoard(b))
+            return false;
+        major = b.versionMajor;
+        minor = b.versionMinor;
+        return true;
+    });
+}
+
+bool BoardDriver::Volt(int channel, int& mv) {
+    if (!IsVoltage(channel))
+        return false;
+    return Ask(Call::GetCurrentVolt, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        mv = r.value;
+        return true;
+    });
+}
+
+bool BoardDriver::VoltLimits(int channel, int& upper, int& lower) {
+    if (!IsVoltage(channel))
+        return false;
+    return Ask(Call::GetVoltParam, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        upper = r.upper;
+        lower = r.lower;
+        return true;
+    });
+}
+
+bool BoardDriver::Temp(int channel, int& celsius) {
+    if (!IsTemperature(channel))
+        return false;
+    return Ask(Call::GetCurrentTemp, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        celsius = r.value;
+        return true;
+    });
+}
+
+bool BoardDriver::TempLimit(int channel, int& upper) {
+    if (!IsTemperature(channel))
+        return false;
+    return Ask(Call::GetTempParam, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        upper = r.upper;
+        return true;
+    });
+}
+
+bool BoardDriver::Event(int channel, int& state) {
+    if (!IsChannel(channel))
+        return false;
+    return Ask(Call::GetEvent, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        state = r.latched || ChannelFailing(channel, r) ? 1 : 0;
+        return true;
+    });
+}
+
+bool BoardDriver::ClearEvent(int channel) {
+    return IsChannel(channel) && Act(Call::ClearEvent, [&] { return m_store.ClearLatch(channel); });
+}
+
+bool BoardDriver::WdtRunning(int& running) {
+    return Ask(Call::RunningWdt, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        running = w.running;
+        return true;
+    });
+}
+
+bool BoardDriver::WdtTimeout(int& timeout) {
+    return Ask(Call::GetWdtTimeout, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        timeout = w.timeout;
+        return true;
+    });
+}
+
+bool BoardDriver::WdtReload(int seconds) {
+    if (seconds < kWatchdogMinSeconds || seconds > kWatchdogMaxSeconds)
+        return false;
+    return Act(Call::SetWdtCounter, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        ReloadWatchdog(w, seconds, m_store.NowMs());
+        return m_store.SaveWatchdog(w);
+    });
+}
+
+bool BoardDriver::WdtStop() {
+    return Act(Call::StopWdt, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        StopWatchdog(w);
+        return m_store.SaveWatchdog(w);
+    });
+}
+
+bool BoardDriver::WdtMask(int output, int mask) {
+    if (!IsWarningOutput(output))
+        return false;
+    return Act(Call::SetWdtMask, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        int& slot = output == static_cast<int>(OutputId::Lamp) ? w.maskLamp : w.maskAlarm;
+        if (slot == Bit(mask))
+            return true; // the monitor hands the same masks every second; write only changes
+        slot = Bit(mask);
+        return m_store.SaveWatchdog(w);
+    });
+}
+
+bool BoardDriver::WdtResetMask(int mask) {
+    return Act(Call::SetWdtResetMask, [&] {
+        WatchdogRow w;
+        if (!m_store.LoadWatchdog(w))
+            return false;
+        if (w.maskReset == Bit(mask))
+            return true;
+        w.maskReset = Bit(mask);
+        return m_store.SaveWatchdog(w);
+    });
+}
+
+bool BoardDriver::InputMask(int input, int mask) {
+    if (!IsInput(input))
+        return false;
+    const int channel = kInput1Channel + input - 1;
+    return Act(Call::SetUniversalInMask, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(channel, r))
+            return false;
+        if (r.mask == Bit(mask))
+            return true;
+        r.mask = Bit(mask);
+        return m_store.SaveChannelLatching(channel, r); // an active input latches once unmasked
+    });
+}
+
+bool BoardDriver::ResetMask(int mask) {
+    return Act(Call::SetResetMask, [&] {
+        BoardRow b;
+        if (!m_store.LoadBoard(b))
+            return false;
+        if (b.resetMask == Bit(mask))
+            return true;
+        b.resetMask = Bit(mask);
+        return m_store.SaveBoard(b);
+    });
+}
+
+bool BoardDriver::BacklightError(int& failed) {
+    return Ask(Call::GetLightblowErr, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(kBacklightChannel, r))
+            return false;
+        failed = r.value;
+        return true;
+    });
+}
+
+bool BoardDriver::IdeErr(int on) {
+    return Act(Call::SetIdeErr, [&] {
+        MirrorRow m;
+        if (!m_store.LoadMirror(m))
+            return false;
+        m.ideErr = Bit(on);
+        ++m.ideErrCalls;
+        return m_store.SaveMirror(m);
+    });
+}
+
+bool BoardDriver::Input(int input, int& level) {
+    if (!IsInput(input))
+        return false;
+    return Ask(Call::GetUniversalIn, [&] {
+        ChannelRow r;
+        if (!m_store.LoadChannel(kInput1Channel + input - 1, r))
+            return false;
+        level = r.value;
+        return true;
+    });
+}
+
+bool BoardDriver::Dout(int& value) {
+    return Ask(Call::GetWarningDOUT, [&] {
+        OutputRow o;
+        if (!m_store.LoadOutput(OutputId::Dout, o))
+            return false;
+        value = o.level;
+        return true;
+    });
+}
+
+bool BoardDriver::Out(int output, int& level) {
+    if (!IsWarningOutput(output))
+        return false;
+    return Ask(Call::GetWarningOut, [&] {
+        OutputRow o;
+        if (!m_store.LoadOutput(static_cast<OutputId>(output), o))
+            return false;
+        level = o.level;
+        return true;
+    });
+}
+
+bool BoardDriver::SetOut(int output, int value, bool inverted) {
+    if (!IsWarningOutput(output))
+        return false;
+    return Act(inverted ? Call::SetWarningOutInvert : Call::SetWarningOut, [&] {
+        const auto id = static_cast<OutputId>(output);
+        OutputRow o;
+        if (!m_store.LoadOutput(id, o))
+            return false;
+        // The inverted call is for lines wired the other way round: the line takes the opposite level.
+        o.level = inverted ? 1 - Bit(value) : Bit(value);
+        o.lastKind = inverted ? WriteKind::Inverted : WriteKind::Plain;
+        o.lastValue = value;
+        ++o.writes;
+        o.lastWriteUnixMs = m_store.NowUnixMs();
+        return m_store.SaveOutput(id, o);
+    });
+}
+
+bool BoardDriver::SetDout(int value) {
+    return Act(Call::SetWarningDOUT, [&] {
+        OutputRow o;
+        if (!m_store.LoadOutput(OutputId::Dout, o))
+            return false;
+        o.level = Bit(value);
+        o.lastKind = WriteKind::Plain;
+        o.lastValue = value;
+        ++o.writes;
+        o.lastWriteUnixMs = m_store.NowUnixMs();
+        return m_store.SaveOutput(OutputId::Dout, o);
+    });
+}
+
+bool BoardDriver::Buzzer(int frequency, int durationMs) {
+    return Act(Call::StartInsideBuzzer, [&] { return m_store.AddTone(frequency, durationMs); });
+}
+
+bool BoardDriver::OpenMirror() {
+    return Ask(Call::GetSmiDrvHandle, [&] {
+        BoardRow b;
+        return m_store.LoadBoard(b) && b.mirrorPresent;
+    });
+}
+
+bool BoardDriver::CloseMirror() {
+    return Ask(Call::CloseSmiDrvHandle, [] { return true; });
+}
+
+bool BoardDriver::ArrayStatus(int& status) {
+    return Ask(Call::GetSmiAryStatus, [&] {
+        MirrorRow m;
+        if (!m_store.LoadMirror(m))
+            return false;
+        status = m.arrayStatus;
+        return true;
+    });
+}
+
+bool BoardDriver::DiskStatus(int disk, int& kind, int& state) {
+    if (!IsDisk(disk))
+        return false;
+    return Ask(Call::GetSmiDevStatus, [&] {
+        DiskRow d;
+        if (!m_store.LoadDisk(disk, d))
+            return false;
+        kind = d.kind;
+        state = d.state;
+        return true;
+    });
+}
+
+bool BoardDriver::ActiveDisk(int& disk) {
+    return Ask(Call::GetSmiActiveDrive, [&] {
+        MirrorRow m;
+        if (!m_store.LoadMirror(m))
+            return false;
+        disk = m.activeDisk;
+        return true;
+    });
+}
+
+bool BoardDriver::DiskActivity(int& busy) {
+    return Ask(Call::GetSmiAccessStatus, [&] {
+        MirrorRow m;
+        if (!m_store.LoadMirror(m))
+            return false;
+        busy = m.busy;
+        return true;
+    });
+}
+
+bool BoardDriver::Standby(int argument) {
+    return Act(Call::SetSmiDevStandby, [&] {
+        MirrorRow m;
+        if (!m_store.LoadMirror(m))
+            return false;
+        ++m.standbyRequests;
+        m.lastStandbyArg = argument;
+        m.lastStandbyUnixMs = m_store.NowUnixMs();
+        return m_store.SaveMirror(m);
+    });
+}
+
+bool BoardDriver::LoadAnsweringDisk(int disk, DiskRow& d) {
+    return IsDisk(disk) && m_store.LoadDisk(disk, d) && d.kind != kDiskNone && d.state != kDiskAbsent;
+}
+
+bool BoardDriver::LoadSmartDisk(int disk, DiskRow& d) {
+    return LoadAnsweringDisk(disk, d) && d.kind == kKindDisk && (d.smartVersion != 0 || d.smartRevision != 0);
+}
+
+bool BoardDriver::OpenSmart(int disk) {
+    return Ask(Call::OpenSMART, [&] {
+        BoardRow b;
+        DiskRow d;
+        return m_store.LoadBoard(b) && b.smartPresent && LoadAnsweringDisk(disk, d);
+    });
+}
+
+bool BoardDriver::CloseSmart() {
+    return Ask(Call::CloseSMART, [] { return true; });
+}
+
+bool BoardDriver::Identify(Call call, int disk, QV_IDENTIFY_DEVICE& record) {
+    return Ask(call, [&] {
+        DiskRow d;
+        if (!LoadAnsweringDisk(disk, d))
+            return false;
+        std::memcpy(&record, d.identify.data(), sizeof record);
+        return true;
+    });
+}
+
+bool BoardDriver::EnableSmart(Call call, int disk) {
+    return Ask(call, [&] {
+        DiskRow d;
+        return LoadSmartDisk(disk, d);
+    });
+}
+
+bool BoardDriver::SmartStatus(Call call, int disk, int& status) {
+    return Ask(call, [&] {
+        DiskRow d;
+        if (!LoadSmartDisk(disk, d))
+            return false;
+        status = d.smartStatus;
+        return true;
+    });
+}
+
+bool BoardDriver::SmartAttributes(Call call, int disk, QV_SMART_ATTRIBUTE_TABLE& table) {
+    return Ask(call, [&] {
+        DiskRow d;
+        if (!LoadSmartDisk(disk, d))
+            return false;
+        table = AttributeTableOf(d.smartData);
+        return true;
+    });
+}
+
+bool BoardDriver::SmartThresholds(Call call, int disk, QV_SMART_THRESHOLD_TABLE& table) {
+    return Ask(call, [&] {
+        DiskRow d;
+        if (!LoadSmartDisk(disk, d))
+            return false;
+        table = ThresholdTableOf(d.smartThresholds);
+        return true;
+    });
+}
+
+bool BoardDriver::SmartVersion(Call call, int disk, QV_SMART_VERSION& version) {
+    return Ask(call, [&] {
+        DiskRow d;
+        if (!LoadAnsweringDisk(disk, d))
+            return false;
+        version.bVersion = static_cast<BYTE>(d.smartVersion);
+        version.bRevision = static_cast<BYTE>(d.smartRevision);
+        return true;
+    });
+}
+
+bool BoardDriver::DevWordRead(int word, std::uint32_t& value) {
+    if (word < 0 || word >= kDevWordCount)
+        return false;
+    return Ask(Call::QVDevWordRead, [&] {
+        std::uint16_t w = 0;
+        if (!m_store.LoadDevWord(word, w))
+            return false;
+        value = w;
+        return true;
+    });
+}
+
+bool BoardDriver::DevWordWrite(int word, std::uint32_t value) {
+    if (word < 0 || word >= kDevWordCount)
+        return false;
+    return Act(Call::QVDevWordWrite,
+               [&] { return m_store.SaveDevWord(word, static_cast<std::uint16_t>(value & 0xFFFF)); });
+}
+
+bool BoardDriver::OpenBacklight() {
+    return Ask(Call::GetBLDrvHandle, [] { return true; });
+}
+
+bool BoardDriver::CloseBacklight() {
+    return Ask(Call::CloseBLDrvHandle, [] { return true; });
+}
+
+bool BoardDriver::BacklightControl(int on) {
+    return Act(Call::SetBLControl, [&] {
+        BoardRow b;
+        if (!m_store.LoadBoard(b))
+            return false;
+        b.blControl = Bit(on);
+        ++b.blCalls;
+        b.blLastUnixMs = m_store.NowUnixMs();
+        return m_store.SaveBoard(b);
+    });
+}
+
+} // namespace qv::sim

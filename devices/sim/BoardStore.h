@@ -1,0 +1,89 @@
+#pragma once
+// board.db: the tables of the simulated board, their rows, and the transactions every operation
+// runs in. A due watchdog expiry is settled at the start of every transaction, with the time it
+// really happened, so the board behaves as if the hardware had acted at that moment.
+#include "BoardTypes.h"
+#include "Call.h"
+#include "Clock.h"
+#include "SqliteDb.h"
+
+#include <string>
+#include <vector>
+
+namespace qv::sim {
+
+class BoardStore {
+public:
+    BoardStore(std::string path, const Clock& clock);
+
+    // Opens the database, creates and fills it when new, and stops a watchdog left running by
+    // an earlier boot of the machine.
+    bool Open();
+    bool IsOpen() const { return m_db.IsOpen(); }
+    const std::string& Path() const { return m_path; }
+    std::string Folder() const;
+    const std::string& Error() const { return m_db.Error(); }
+    const Clock& TheClock() const { return m_clock; }
+    std::int64_t NowMs() const { return m_clock.MonotonicMs(); }
+    std::int64_t NowUnixMs() const { return m_clock.UnixMs(); }
+
+    // Runs body (returning bool) in a read transaction; false on a database error or when body
+    // returns false.
+    template <class F> bool Read(F&& body) {
+        if (!BeginRead())
+            return false;
+        return Finish(body());
+    }
+    // Runs body in a write transaction (other writers wait).
+    template <class F> bool Write(F&& body) {
+        if (!BeginWrite())
+            return false;
+        return Finish(body());
+    }
+
+    // Rows, inside a transaction.
+    bool IsFailing(Call call);
+    bool FailingCalls(std::vector<std::string>& names);
+    bool SetFailing(Call call, bool failing);
+    bool ClearFailing();
+
+    bool LoadChannel(int channel, ChannelRow& row);
+    bool SaveChannel(int channel, const ChannelRow& row);
+    // Saves the row with its event latched when the channel's condition now holds.
+    bool SaveChannelLatching(int channel, ChannelRow row);
+    // Clears a latched event; one whose condition still holds latches again at once, as the
+    // hardware's latch would. Clearing the watchdog's event also clears its timeout.
+    bool ClearLatch(int channel);
+    bool LoadWatchdog(WatchdogRow& row);
+    bool SaveWatchdog(const WatchdogRow& row);
+    bool LoadOutput(OutputId id, OutputRow& row);
+    bool SaveOutput(OutputId id, const OutputRow& row);
+    bool LoadBoard(BoardRow& row);
+    bool SaveBoard(const BoardRow& row);
+    bool LoadMirror(MirrorRow& row);
+    bool SaveMirror(const MirrorRow& row);
+    bool LoadDisk(int disk, DiskRow& row);
+    bool SaveDisk(int disk, const DiskRow& row);
+    bool LoadDevWord(int word, std::uint16_t& value);
+    bool SaveDevWord(int word, std::uint16_t value);
+    bool LoadDevWords(std::array<std::uint16_t, kDevWordCount>& words);
+    bool AddTone(int frequency, int durationMs);
+    bool LoadTones(std::vector<ToneRow>& tones);
+
+    // Replaces every row by its default (inside a write transaction).
+    bool WriteDefaults();
+
+private:
+    bool BeginRead();
+    bool BeginWrite();
+    bool Finish(bool ok);
+    bool SettleDueWatchdog();
+    bool CreateOrUpgrade();
+    bool CheckBoot();
+
+    std::string m_path;
+    const Clock& m_clock;
+    Db m_db;
+};
+
+} // namespace qv::sim

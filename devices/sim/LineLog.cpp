@@ -1,0 +1,39 @@
+#include "LineLog.h"
+
+#include <charconv>
+#include <deque>
+#include <fstream>
+
+namespace qv::sim {
+
+std::vector<LogLine> ReadLineLog(const std::string& path, size_t maxLines, size_t* total) {
+    std::ifstream in(path);
+    std::deque<LogLine> last;
+    std::string line;
+    size_t count = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        LogLine entry;
+        const char* begin = line.data();
+        const char* end = begin + line.size();
+        auto [p, ec] = std::from_chars(begin, end, entry.unixMs);
+        if (ec == std::errc() && (p == end || *p == ' ')) {
+            entry.text = std::string(p == end ? p : p + 1, end);
+        } else {
+            entry.unixMs = 0;
+            entry.text = line;
+        }
+        ++count;
+        last.push_back(std::move(entry));
+        if (last.size() > maxLines)
+            last.pop_front();
+    }
+    if (total)
+        *total = count;
+    return {last.begin(), last.end()};
+}
+
+} // namespace qv::sim

@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+namespace qvsim {
+
+std::string HelpText();
+
+} // namespace qvsim
