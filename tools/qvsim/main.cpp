@@ -37,6 +37,8 @@ bool Open(qv::sim::Board& board) {
     if (board.IsOpen())
         return true;
     std::cerr << "qvsim: cannot open the board " << board.Path() << ": " << board.Error() << "\n";
+    if (board.Error().find("not a database") != std::string::npos)
+        std::cerr << "qvsim: the file is damaged; remove it and the next use starts from the factory board\n";
     return false;
 }
 
