@@ -1,17 +1,10 @@
 #include "BoardDriver.h"
 
 #include "ChannelTable.h"
-#include "SmartSector.h"
 #include "WatchdogRule.h"
-
-#include <cstring>
 
 namespace qv::sim {
 namespace {
-
-constexpr int kDiskNone = 255;
-constexpr int kDiskAbsent = 1;
-constexpr int kKindDisk = 0;
 
 bool IsVoltage(int ch) {
     return ch >= 0 && ch < kVoltageCount;
@@ -21,9 +14,6 @@ bool IsTemperature(int ch) {
 }
 bool IsChannel(int ch) {
     return ch >= 0 && ch < kChannelCount;
-}
-bool IsDisk(int d) {
-    return d >= 0 && d < kDiskCount;
 }
 bool IsInput(int in) {
     return in == 1 || in == 2;
@@ -36,14 +26,6 @@ int Bit(int v) {
 }
 
 } // namespace
-
-template <class F> bool BoardDriver::Ask(Call call, F&& body) {
-    return m_store.Read([&] { return !m_store.IsFailing(call) && body(); });
-}
-
-template <class F> bool BoardDriver::Act(Call call, F&& body) {
-    return m_store.Write([&] { return !m_store.IsFailing(call) && body(); });
-}
 
 bool BoardDriver::OpenDriver() {
     return Ask(Call::GetDrvHandle, [&] {
@@ -317,189 +299,6 @@ bool BoardDriver::SetDout(int value) {
 
 bool BoardDriver::Buzzer(int frequency, int durationMs) {
     return Act(Call::StartInsideBuzzer, [&] { return m_store.AddTone(frequency, durationMs); });
-}
-
-bool BoardDriver::OpenMirror() {
-    return Ask(Call::GetSmiDrvHandle, [&] {
-        BoardRow b;
-        return m_store.LoadBoard(b) && b.mirrorPresent;
-    });
-}
-
-bool BoardDriver::CloseMirror() {
-    return Ask(Call::CloseSmiDrvHandle, [] { return true; });
-}
-
-bool BoardDriver::ArrayStatus(int& status) {
-    return Ask(Call::GetSmiAryStatus, [&] {
-        MirrorRow m;
-        if (!m_store.LoadMirror(m))
-            return false;
-        status = m.arrayStatus;
-        return true;
-    });
-}
-
-bool BoardDriver::DiskStatus(int disk, int& kind, int& state) {
-    if (!IsDisk(disk))
-        return false;
-    return Ask(Call::GetSmiDevStatus, [&] {
-        DiskRow d;
-        if (!m_store.LoadDisk(disk, d))
-            return false;
-        kind = d.kind;
-        state = d.state;
-        return true;
-    });
-}
-
-bool BoardDriver::ActiveDisk(int& disk) {
-    return Ask(Call::GetSmiActiveDrive, [&] {
-        MirrorRow m;
-        if (!m_store.LoadMirror(m))
-            return false;
-        disk = m.activeDisk;
-        return true;
-    });
-}
-
-bool BoardDriver::DiskActivity(int& busy) {
-    return Ask(Call::GetSmiAccessStatus, [&] {
-        MirrorRow m;
-        if (!m_store.LoadMirror(m))
-            return false;
-        busy = m.busy;
-        return true;
-    });
-}
-
-bool BoardDriver::Standby(int argument) {
-    return Act(Call::SetSmiDevStandby, [&] {
-        MirrorRow m;
-        if (!m_store.LoadMirror(m))
-            return false;
-        ++m.standbyRequests;
-        m.lastStandbyArg = argument;
-        m.lastStandbyUnixMs = m_store.NowUnixMs();
-        return m_store.SaveMirror(m);
-    });
-}
-
-bool BoardDriver::LoadAnsweringDisk(int disk, DiskRow& d) {
-    return IsDisk(disk) && m_store.LoadDisk(disk, d) && d.kind != kDiskNone && d.state != kDiskAbsent;
-}
-
-bool BoardDriver::LoadSmartDisk(int disk, DiskRow& d) {
-    return LoadAnsweringDisk(disk, d) && d.kind == kKindDisk && (d.smartVersion != 0 || d.smartRevision != 0);
-}
-
-bool BoardDriver::OpenSmart(int disk) {
-    return Ask(Call::OpenSMART, [&] {
-        BoardRow b;
-        DiskRow d;
-        return m_store.LoadBoard(b) && b.smartPresent && LoadAnsweringDisk(disk, d);
-    });
-}
-
-bool BoardDriver::CloseSmart() {
-    return Ask(Call::CloseSMART, [] { return true; });
-}
-
-bool BoardDriver::Identify(Call call, int disk, QV_IDENTIFY_DEVICE& record) {
-    return Ask(call, [&] {
-        DiskRow d;
-        if (!LoadAnsweringDisk(disk, d))
-            return false;
-        std::memcpy(&record, d.identify.data(), sizeof record);
-        return true;
-    });
-}
-
-bool BoardDriver::EnableSmart(Call call, int disk) {
-    return Ask(call, [&] {
-        DiskRow d;
-        return LoadSmartDisk(disk, d);
-    });
-}
-
-bool BoardDriver::SmartStatus(Call call, int disk, int& status) {
-    return Ask(call, [&] {
-        DiskRow d;
-        if (!LoadSmartDisk(disk, d))
-            return false;
-        status = d.smartStatus;
-        return true;
-    });
-}
-
-bool BoardDriver::SmartAttributes(Call call, int disk, QV_SMART_ATTRIBUTE_TABLE& table) {
-    return Ask(call, [&] {
-        DiskRow d;
-        if (!LoadSmartDisk(disk, d))
-            return false;
-        table = AttributeTableOf(d.smartData);
-        return true;
-    });
-}
-
-bool BoardDriver::SmartThresholds(Call call, int disk, QV_SMART_THRESHOLD_TABLE& table) {
-    return Ask(call, [&] {
-        DiskRow d;
-        if (!LoadSmartDisk(disk, d))
-            return false;
-        table = ThresholdTableOf(d.smartThresholds);
-        return true;
-    });
-}
-
-bool BoardDriver::SmartVersion(Call call, int disk, QV_SMART_VERSION& version) {
-    return Ask(call, [&] {
-        DiskRow d;
-        if (!LoadAnsweringDisk(disk, d))
-            return false;
-        version.bVersion = static_cast<BYTE>(d.smartVersion);
-        version.bRevision = static_cast<BYTE>(d.smartRevision);
-        return true;
-    });
-}
-
-bool BoardDriver::DevWordRead(int word, std::uint32_t& value) {
-    if (word < 0 || word >= kDevWordCount)
-        return false;
-    return Ask(Call::QVDevWordRead, [&] {
-        std::uint16_t w = 0;
-        if (!m_store.LoadDevWord(word, w))
-            return false;
-        value = w;
-        return true;
-    });
-}
-
-bool BoardDriver::DevWordWrite(int word, std::uint32_t value) {
-    if (word < 0 || word >= kDevWordCount)
-        return false;
-    return Act(Call::QVDevWordWrite,
-               [&] { return m_store.SaveDevWord(word, static_cast<std::uint16_t>(value & 0xFFFF)); });
-}
-
-bool BoardDriver::OpenBacklight() {
-    return Ask(Call::GetBLDrvHandle, [] { return true; });
-}
-
-bool BoardDriver::CloseBacklight() {
-    return Ask(Call::CloseBLDrvHandle, [] { return true; });
-}
-
-bool BoardDriver::BacklightControl(int on) {
-    return Act(Call::SetBLControl, [&] {
-        BoardRow b;
-        if (!m_store.LoadBoard(b))
-            return false;
-        b.blControl = Bit(on);
-        ++b.blCalls;
-        b.blLastUnixMs = m_store.NowUnixMs();
-        return m_store.SaveBoard(b);
-    });
 }
 
 } // namespace qv::sim

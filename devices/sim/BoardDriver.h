@@ -69,8 +69,13 @@ public:
     bool BacklightControl(int on);
 
 private:
-    template <class F> bool Ask(Call call, F&& body);
-    template <class F> bool Act(Call call, F&& body);
+    // A read (Ask) or a change (Act) that fails while the call is made to fail.
+    template <class F> bool Ask(Call call, F&& body) {
+        return m_store.Read([&] { return !m_store.IsFailing(call) && body(); });
+    }
+    template <class F> bool Act(Call call, F&& body) {
+        return m_store.Write([&] { return !m_store.IsFailing(call) && body(); });
+    }
     // The disk answers identification (it is there); its SMART can be used.
     bool LoadAnsweringDisk(int disk, DiskRow& row);
     bool LoadSmartDisk(int disk, DiskRow& row);
