@@ -1,0 +1,328 @@
+// qvreg, run as the operator runs it: the built program in a fresh state folder, its output and
+// exit status checked.
+#include "core/CQV_Registry.h"
+#include "tests/platform/registry/Unprivileged.h"
+#include "tests/support/TempStateDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// Runs qvreg with the arguments, feeding input to its standard input.
+Result RunQvreg(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string program = qv::test::ProgramDir() + "/qvreg";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int in[2], out[2], err[2];
+    if (::pipe(in) || ::pipe(out) || ::pipe(err))
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int fd : {in[0], out[1], err[1]})
+        ::close(fd);
+    Result run;
+    if (spawned != 0)
+        return run;
+    std::thread feeder([&] {
+        if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0)
+            return;
+        ::close(in[1]);
+    });
+    std::thread errors([&] { run.err = ReadAll(err[0]); });
+    run.out = ReadAll(out[0]);
+    feeder.join();
+    errors.join();
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    return run;
+}
+
+constexpr const char* kVolt = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT";
+
+class Qvreg : public qv::test::StateDirTest {
+protected:
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const std::string path = m_state.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+TEST_F(Qvreg, HelpAndUsageErrors) {
+    const Result help = RunQvreg({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: qvreg"), std::string::npos);
+    const std::vector<std::vector<std::string>> misuses = {
+        {},
+        {"frobnicate"},
+        {"query"},
+        {"query", "HKXX\\SOFTWARE"},
+        {"query", kVolt, "Flag", "extra"},
+        {"set", kVolt, "Flag"},
+        {"set", "--binary", kVolt, "Policies", "0g"},
+        {"set", "--binary", kVolt, "Policies", "001"},
+        {"set", "--dword", kVolt, "N", "-1"},
+        {"set", "--dword", kVolt, "N", "4294967296"},
+        {"set", "--float", kVolt, "N", "1"},
+        {"delete", "HKLM"},
+        {"export", kVolt, "more"},
+        {"import"},
+        {"defaults", "now"},
+    };
+    for (const auto& args : misuses) {
+        const Result run = RunQvreg(args);
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(run.status, 1) << shown;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_state.file("registry.db"))) << "no misuse wrote anything";
+}
+
+TEST_F(Qvreg, SetQueryAndDelete) {
+    EXPECT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
+    EXPECT_EQ(RunQvreg({"set", "hklm\\software\\qv3820\\volt", "Popedit", "%s Power Supply Error"}).status, 0);
+    EXPECT_EQ(RunQvreg({"set", "--dword", "HKLM\\SOFTWARE\\QV3820\\VOLT\\Sub", "N", "0x10"}).status, 0);
+    EXPECT_EQ(RunQvreg({"set", "--binary", "HKCU\\Control Panel\\PowerCfg", "B", "00,01,ff"}).status, 0);
+
+    EXPECT_EQ(RunQvreg({"query", kVolt, "flag"}).out, "1\n");
+    EXPECT_EQ(RunQvreg({"query", kVolt, "Popedit"}).out, "%s Power Supply Error\n");
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\VOLT\\Sub", "N"}).out, "16\n");
+    EXPECT_EQ(RunQvreg({"query", "HKEY_CURRENT_USER\\Control Panel\\PowerCfg", "B"}).out, "00,01,ff\n");
+    const Result key = RunQvreg({"query", kVolt});
+    EXPECT_EQ(key.status, 0);
+    EXPECT_EQ(key.out, "\"Flag\"=\"1\"\n\"Popedit\"=\"%s Power Supply Error\"\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT\\Sub]\n");
+
+    struct Missing {
+        std::vector<std::string> args;
+    } missing[] = {
+        {{"query", kVolt, "Alarm"}},
+        {{"query", "HKLM\\SOFTWARE\\QV3820\\TEMP"}},
+        {{"query", "HKLM\\SOFTWARE\\QV3820\\TEMP", "Flag"}},
+        {{"delete", kVolt, "Alarm"}},
+        {{"delete", "HKLM\\SOFTWARE\\QV3820\\TEMP"}},
+        {{"export", "HKLM\\SOFTWARE\\QV3820\\TEMP"}},
+    };
+    for (const Missing& m : missing) {
+        const Result run = RunQvreg(m.args);
+        EXPECT_EQ(run.status, 2) << m.args[0] << " " << m.args[1];
+        EXPECT_NE(run.err.find("not found"), std::string::npos) << m.args[0];
+    }
+
+    EXPECT_EQ(RunQvreg({"delete", kVolt, "Flag"}).status, 0);
+    EXPECT_EQ(RunQvreg({"query", kVolt, "Flag"}).status, 2);
+    EXPECT_EQ(RunQvreg({"delete", kVolt}).status, 0);
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\VOLT\\Sub"}).status, 2) << "the whole branch went";
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820"}).status, 0) << "its parent stays";
+}
+
+TEST_F(Qvreg, ExportWritesTheSettingsFileConvention) {
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Quote\"d", "C:\\path \"x\""}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", kVolt, "", "unnamed"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", "--dword", kVolt, "Number", "10"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", "--binary", kVolt, "Policies", "00,01,7f,ff"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", "HKLM\\SOFTWARE\\QV3820\\VOLT\\Empty", "E", ""}).status, 0);
+    const Result run = RunQvreg({"export", "HKLM\\software\\qv3820\\volt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "REGEDIT4\n"
+                       "\n"
+                       "[HKEY_LOCAL_MACHINE\\software\\qv3820\\volt]\n"
+                       "\"Flag\"=\"1\"\n"
+                       "\"Quote\\\"d\"=\"C:\\\\path \\\"x\\\"\"\n"
+                       "@=\"unnamed\"\n"
+                       "\"Number\"=dword:0000000a\n"
+                       "\"Policies\"=hex:00,01,7f,ff\n"
+                       "\n"
+                       "[HKEY_LOCAL_MACHINE\\software\\qv3820\\volt\\Empty]\n"
+                       "\"E\"=\"\"\n"
+                       "\n");
+}
+
+TEST_F(Qvreg, ExportThenImportRoundTrips) {
+    const std::string longBinary = [] {
+        std::string hex;
+        for (int i = 0; i < 200; ++i)
+            hex += (i ? "," : "") + std::string(1, "0123456789abcdef"[i / 16 % 16]) + "0123456789abcdef"[i % 16];
+        return hex;
+    }();
+    ASSERT_EQ(RunQvreg({"defaults"}).status, 0);
+    ASSERT_EQ(RunQvreg({"import", WriteFile("odd.reg", "REGEDIT4\n"
+                                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd]\n"
+                                                    "\"NoZero\"=hex(1):61,62\n"
+                                                    "\"Inner\"=hex(1):61,00,62,00\n"
+                                                    "\"Lines\"=hex(1):61,0a,62,00\n"
+                                                    "\"Short\"=hex(4):01,02\n"
+                                                    "\"Multi\"=hex(7):61,00,00\n"
+                                                    "\"Back\\\\slash\"=\"\\\\\\\\server\\\\share\"\n"
+                                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd\\Empty key]\n")})
+                  .status,
+              0);
+    ASSERT_EQ(RunQvreg({"set", "--binary", "HKCU\\Control Panel\\PowerCfg\\PowerPolicies\\3", "Policies", longBinary})
+                  .status,
+              0);
+    const Result first = RunQvreg({"export"});
+    ASSERT_EQ(first.status, 0);
+    EXPECT_NE(first.out.find(",\\\n  "), std::string::npos) << "long hex lists are continued";
+
+    qv::test::TempStateDir other;
+    const std::string path = other.file("all.reg");
+    std::ofstream(path) << first.out;
+    const Result imported = RunQvreg({"import", path});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const Result second = RunQvreg({"export"});
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\Odd", "Back\\slash"}).out, "\\\\server\\share\n");
+}
+
+TEST_F(Qvreg, AMalformedFileNamesTheLineAndWritesNothing) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"[HKEY_LOCAL_MACHINE\\A]\n", 1, "REGEDIT4"},
+        {"REGEDIT4\n\"x\"=\"1\"\n", 2, "before the first key"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n\n\"y\"=hex:0g\n", 5, "hex"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"open\n", 3, "closing quote"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\" junk\n", 3, "after the closing quote"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\\nb\"\n", 3, "backslash"},
+        {"REGEDIT4\n[HKEY_BOGUS\\A]\n", 2, "unknown root"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\n", 2, "must end with ]"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:123456789\n", 3, "dword"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=hex:00,\\\n", 3, "no continuation"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=str:1\n", 3, "unknown kind"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\nx=\"1\"\n", 3, "value line"},
+        {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n", 3, "deleted key"},
+        {"REGEDIT4\n[-HKEY_LOCAL_MACHINE]\n", 2, "root"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"\"1\"\n", 3, "expected ="},
+    };
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
+    const std::string before = RunQvreg({"export"}).out;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = WriteFile("bad" + std::to_string(n++) + ".reg", c.text);
+        const Result run = RunQvreg({"import", path});
+        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_NE(run.err.find(path + ":" + std::to_string(c.line) + ":"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(RunQvreg({"export"}).out, before) << "nothing written from " << c.text;
+    }
+    EXPECT_EQ(RunQvreg({"import", m_state.file("no-such.reg")}).status, 1);
+}
+
+TEST_F(Qvreg, ImportFromStandardInputWithDeletions) {
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Alarm", "1"}).status, 0);
+    ASSERT_EQ(RunQvreg({"set", "HKLM\\SOFTWARE\\QV3820\\TEMP\\Deep", "Flag", "1"}).status, 0);
+    const Result run = RunQvreg({"import", "-"}, "\xEF\xBB\xBFREGEDIT4\r\n"
+                                            "\r\n"
+                                            "; a comment\r\n"
+                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT]\r\n"
+                                            "\"Alarm\"=-\r\n"
+                                            "\"Missing\"=-\r\n"
+                                            "\"Led\" = \"0\"\r\n"
+                                            "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\TEMP]\r\n"
+                                            "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEVER]\r\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RunQvreg({"query", kVolt}).out, "\"Flag\"=\"1\"\n\"Led\"=\"0\"\n");
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\TEMP"}).status, 2);
+}
+
+TEST_F(Qvreg, DefaultsWritesTheMissingSettings) {
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "0"}).status, 0);
+    const Result run = RunQvreg({"defaults"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RunQvreg({"query", kVolt, "Flag"}).out, "0\n");
+    EXPECT_EQ(RunQvreg({"query", kVolt, "Alarm"}).out, "1\n");
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\WDT", "Timeout"}).out, "5\n");
+}
+
+TEST_F(Qvreg, TheSampleInstallationDataImports) {
+    const Result run = RunQvreg({"import", std::string(QV_SOURCE_DIR) + "/install/qv3820-sample.reg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct Case {
+        const char* subkey;
+        const char* item;
+        unsigned long time;
+    } entries[] = {{"00", "Never", 0}, {"01", "After 5 minutes", 300}};
+    for (const Case& c : entries) {
+        CQV_Registry reg(CString("MIRROR\\Policies\\") + c.subkey);
+        char item[20] = {};
+        unsigned long time = 99;
+        EXPECT_EQ(reg.GetRegTurnoffEntry(item, &time), ERROR_SUCCESS) << c.subkey;
+        EXPECT_STREQ(item, c.item);
+        EXPECT_EQ(time, c.time);
+    }
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\MIRROR\\Policies\\02"}).status, 2) << "two choices only";
+    for (const char* rule : {"00", "01"}) {
+        CQV_Registry reg(CString("SMART\\QV-SIM DISK 0\\") + rule);
+        for (const char* name : {"ID", "Name", "Threshold", "RAWFlag", "RAWMask"}) {
+            reg.m_strValueName = name;
+            EXPECT_EQ(reg.Read(), ERROR_SUCCESS) << rule << " " << name;
+        }
+    }
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\SMART\\QV-SIM DISK 0\\01", "ID"}).out, "194\n");
+}
+
+TEST_F(Qvreg, AStoreThatCannotBeWritten) {
+    ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
+    const std::string file = WriteFile("new.reg", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEW]\n\"x\"=\"1\"\n");
+    ::chmod(file.c_str(), 0644);
+    ASSERT_EQ(::chmod(m_state.path().c_str(), 0555), 0);
+    for (const char* name : {"registry.db", "registry.db-wal", "registry.db-shm"})
+        ::chmod(m_state.file(name).c_str(), 0444);
+    qv::test::RunUnprivileged([&](qv::test::Failures& f) {
+        const Result set = RunQvreg({"set", kVolt, "Flag", "0"});
+        qv::test::CheckEq(f, set.status, 1, "set");
+        qv::test::Check(f, set.err.find("access denied") != std::string::npos, "set says why: " + set.err);
+        const Result import = RunQvreg({"import", file});
+        qv::test::CheckEq(f, import.status, 1, "import");
+        qv::test::Check(f, import.err.find("nothing was imported") != std::string::npos, "import: " + import.err);
+        qv::test::CheckEq(f, RunQvreg({"defaults"}).status, 1, "defaults");
+        const Result query = RunQvreg({"query", kVolt, "Flag"});
+        qv::test::Check(f, query.status == 0 && query.out == "1\n", "query still reads: " + query.err);
+    });
+    ::chmod(m_state.path().c_str(), 0755);
+}
+
+} // namespace
