@@ -24,9 +24,13 @@ CQV_Registry::CQV_Registry(const CString& key)
 
 // A handle left open by a caller that skipped Close is not leaked. Copies may hold the same
 // number; closing it twice is harmless, as numbers are not reused.
-CQV_Registry::~CQV_Registry() { Close(); }
+CQV_Registry::~CQV_Registry() {
+    Close();
+}
 
-int CQV_Registry::Open() { return RegOpenKeyEx(HKEY_LOCAL_MACHINE, m_strSubKey, 0, KEY_READ, &m_hKey); }
+int CQV_Registry::Open() {
+    return RegOpenKeyEx(HKEY_LOCAL_MACHINE, m_strSubKey, 0, KEY_READ, &m_hKey);
+}
 
 int CQV_Registry::Create() {
     DWORD disposition = 0;
@@ -52,7 +56,8 @@ int CQV_Registry::Read() {
         char text[sizeof m_szRegBuff];
         DWORD size = sizeof text;
         DWORD type = 0;
-        status = RegQueryValueEx(m_hKey, m_strValueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+        status =
+            RegQueryValueEx(m_hKey, m_strValueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
         if (status == ERROR_SUCCESS) {
             // With or without its terminating zero the text reads the same; 256 characters do not
             // fit a buffer that must end in a zero.
@@ -91,14 +96,18 @@ void CQV_Registry::SetRegAccessKey(const CString& key, int nAccess) {
     m_strValueName = qv::RegistryValueName(key.str(), nAccess);
 }
 
-void CQV_Registry::GetRegBuffChk(int* pFlag) { *pFlag = BufferIs(m_szRegBuff, "1") ? 1 : 0; }
+void CQV_Registry::GetRegBuffChk(int* pFlag) {
+    *pFlag = BufferIs(m_szRegBuff, "1") ? 1 : 0;
+}
 
 void CQV_Registry::GetRegBuffChk(CString* pText) {
     if (BufferIs(m_szRegBuff, "0"))
         *pText = "Disable";
 }
 
-void CQV_Registry::SetRegBuffChk(int nFlag) { std::strcpy(m_szRegBuff, nFlag == 0 ? "0" : "1"); }
+void CQV_Registry::SetRegBuffChk(int nFlag) {
+    std::strcpy(m_szRegBuff, nFlag == 0 ? "0" : "1");
+}
 
 int CQV_Registry::ReadAccess(const CString& key, int nAccess) {
     SetRegAccessKey(key, nAccess);
@@ -111,14 +120,30 @@ int CQV_Registry::ReadAccessIf(const CString& key, const char* required, int nAc
     return ReadAccess(key, nAccess);
 }
 
-int CQV_Registry::GetRegFlag(const CString& key) { return ReadAccess(key, 0); }
-int CQV_Registry::GetRegEventFlag(const CString& key) { return ReadAccess(key, 1); }
-int CQV_Registry::GetRegAlarm(const CString& key) { return ReadAccess(key, 2); }
-int CQV_Registry::GetRegLed(const CString& key) { return ReadAccess(key, 3); }
-int CQV_Registry::GetRegBuzzer(const CString& key) { return ReadAccess(key, 4); }
-int CQV_Registry::GetRegMessage(const CString& key) { return ReadAccess(key, 5); }
-int CQV_Registry::GetPopEdit(const CString& key) { return ReadAccess(key, 6); }
-int CQV_Registry::GetRegReset(const CString& key) { return ReadAccess(key, 8); }
+int CQV_Registry::GetRegFlag(const CString& key) {
+    return ReadAccess(key, 0);
+}
+int CQV_Registry::GetRegEventFlag(const CString& key) {
+    return ReadAccess(key, 1);
+}
+int CQV_Registry::GetRegAlarm(const CString& key) {
+    return ReadAccess(key, 2);
+}
+int CQV_Registry::GetRegLed(const CString& key) {
+    return ReadAccess(key, 3);
+}
+int CQV_Registry::GetRegBuzzer(const CString& key) {
+    return ReadAccess(key, 4);
+}
+int CQV_Registry::GetRegMessage(const CString& key) {
+    return ReadAccess(key, 5);
+}
+int CQV_Registry::GetPopEdit(const CString& key) {
+    return ReadAccess(key, 6);
+}
+int CQV_Registry::GetRegReset(const CString& key) {
+    return ReadAccess(key, 8);
+}
 
 int CQV_Registry::GetRegShutdown(const CString& key) {
     if (key == "MIRROR" || key == "SMART")
@@ -126,18 +151,42 @@ int CQV_Registry::GetRegShutdown(const CString& key) {
     return ReadAccess(key, 7);
 }
 
-int CQV_Registry::GetRegFlag2(const CString& key) { return ReadAccessIf(key, "INPUT", 9); }
-int CQV_Registry::GetRegAlarm2(const CString& key) { return ReadAccessIf(key, "INPUT", 10); }
-int CQV_Registry::GetRegLed2(const CString& key) { return ReadAccessIf(key, "INPUT", 11); }
-int CQV_Registry::GetRegBuzzer2(const CString& key) { return ReadAccessIf(key, "INPUT", 12); }
-int CQV_Registry::GetRegMessage2(const CString& key) { return ReadAccessIf(key, "INPUT", 13); }
-int CQV_Registry::GetPopEdit2(const CString& key) { return ReadAccessIf(key, "INPUT", 14); }
-int CQV_Registry::GetRegShutdown2(const CString& key) { return ReadAccessIf(key, "INPUT", 15); }
-int CQV_Registry::GetRegShutForce(const CString& key) { return ReadAccessIf(key, "MISC", 1); }
-int CQV_Registry::GetRegTimeout(const CString& key) { return ReadAccessIf(key, "WDT", 9); }
-int CQV_Registry::GetRegTurnoff(const CString& key) { return ReadAccessIf(key, "MIRROR", 7); }
-int CQV_Registry::GetRegPollingTime(const CString& key) { return ReadAccessIf(key, "SMART", 7); }
-int CQV_Registry::GetRegLogFile(const CString& key) { return ReadAccessIf(key, "SMART", 8); }
+int CQV_Registry::GetRegFlag2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 9);
+}
+int CQV_Registry::GetRegAlarm2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 10);
+}
+int CQV_Registry::GetRegLed2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 11);
+}
+int CQV_Registry::GetRegBuzzer2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 12);
+}
+int CQV_Registry::GetRegMessage2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 13);
+}
+int CQV_Registry::GetPopEdit2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 14);
+}
+int CQV_Registry::GetRegShutdown2(const CString& key) {
+    return ReadAccessIf(key, "INPUT", 15);
+}
+int CQV_Registry::GetRegShutForce(const CString& key) {
+    return ReadAccessIf(key, "MISC", 1);
+}
+int CQV_Registry::GetRegTimeout(const CString& key) {
+    return ReadAccessIf(key, "WDT", 9);
+}
+int CQV_Registry::GetRegTurnoff(const CString& key) {
+    return ReadAccessIf(key, "MIRROR", 7);
+}
+int CQV_Registry::GetRegPollingTime(const CString& key) {
+    return ReadAccessIf(key, "SMART", 7);
+}
+int CQV_Registry::GetRegLogFile(const CString& key) {
+    return ReadAccessIf(key, "SMART", 8);
+}
 
 int CQV_Registry::GetRegInvertParam(const CString& key, int nAccess, int* pOn) {
     CQV_Registry reg(key);

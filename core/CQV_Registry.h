@@ -53,13 +53,13 @@ public:
     int GetRegShutdown(const CString& key);  // 7; 1 without reading for "MIRROR" and "SMART"
     int GetRegReset(const CString& key);     // 8
     // Second universal input, key "INPUT" only (1 without reading for any other key).
-    int GetRegFlag2(const CString& key);     // 9
-    int GetRegAlarm2(const CString& key);    // 10
-    int GetRegLed2(const CString& key);      // 11
-    int GetRegBuzzer2(const CString& key);   // 12
-    int GetRegMessage2(const CString& key);  // 13
-    int GetPopEdit2(const CString& key);     // 14
-    int GetRegShutdown2(const CString& key); // 15
+    int GetRegFlag2(const CString& key);       // 9
+    int GetRegAlarm2(const CString& key);      // 10
+    int GetRegLed2(const CString& key);        // 11
+    int GetRegBuzzer2(const CString& key);     // 12
+    int GetRegMessage2(const CString& key);    // 13
+    int GetPopEdit2(const CString& key);       // 14
+    int GetRegShutdown2(const CString& key);   // 15
     int GetRegShutForce(const CString& key);   // "MISC" only, 1
     int GetRegTimeout(const CString& key);     // "WDT" only, 9
     int GetRegTurnoff(const CString& key);     // "MIRROR" only, 7

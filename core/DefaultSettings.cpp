@@ -10,7 +10,9 @@ namespace {
 // Default text for one access number of a walk; null: nothing to put into the buffer.
 using DefaultText = std::function<const char*(const qv::RegistryValueSpec* value)>;
 
-const char* TableDefault(const qv::RegistryValueSpec* value) { return value ? value->defaultText : nullptr; }
+const char* TableDefault(const qv::RegistryValueSpec* value) {
+    return value ? value->defaultText : nullptr;
+}
 
 void PutText(char (&buffer)[256], const char* text) {
     std::strncpy(buffer, text, sizeof buffer - 1);
@@ -54,18 +56,42 @@ int CQV_Registry::CreateDefaultReg() {
     return 0;
 }
 
-int CQV_Registry::CreateDefaultRegWdt() { return WalkDefaults("WDT", TableDefault); }
-int CQV_Registry::CreateDefaultRegInput() { return WalkDefaults("INPUT", TableDefault); }
-int CQV_Registry::CreateDefaultRegVolt() { return WalkDefaults("VOLT", TableDefault); }
-int CQV_Registry::CreateDefaultRegTemp() { return WalkDefaults("TEMP", TableDefault); }
-int CQV_Registry::CreateDefaultRegMisc() { return WalkDefaults("MISC", TableDefault); }
-int CQV_Registry::CreateDefaultRegLight() { return WalkDefaults("LIGHT", TableDefault); }
-int CQV_Registry::CreateDefaultRegMirror() { return WalkDefaults("MIRROR", TableDefault); }
-int CQV_Registry::CreateDefaultRegNetRas() { return WalkDefaults("NETRAS", TableDefault); }
-int CQV_Registry::CreateDefaultRegInvert() { return WalkDefaults("INVERT", TableDefault); }
-int CQV_Registry::CreateDefaultRegRetry() { return WalkDefaults("RETRY", TableDefault); }
-int CQV_Registry::CreateDefaultRegLimit() { return WalkDefaults("LIMIT", TableDefault); }
-int CQV_Registry::CreateDefaultRegSmart() { return WalkDefaults("SMART", TableDefault); }
+int CQV_Registry::CreateDefaultRegWdt() {
+    return WalkDefaults("WDT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegInput() {
+    return WalkDefaults("INPUT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegVolt() {
+    return WalkDefaults("VOLT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegTemp() {
+    return WalkDefaults("TEMP", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegMisc() {
+    return WalkDefaults("MISC", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegLight() {
+    return WalkDefaults("LIGHT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegMirror() {
+    return WalkDefaults("MIRROR", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegNetRas() {
+    return WalkDefaults("NETRAS", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegInvert() {
+    return WalkDefaults("INVERT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegRetry() {
+    return WalkDefaults("RETRY", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegLimit() {
+    return WalkDefaults("LIMIT", TableDefault);
+}
+int CQV_Registry::CreateDefaultRegSmart() {
+    return WalkDefaults("SMART", TableDefault);
+}
 
 int CQV_Registry::CreateDefaultRegWdt2(int nEnable, const char* pTimeout) {
     return WalkDefaults("WDT", [&](const qv::RegistryValueSpec* value) -> const char* {

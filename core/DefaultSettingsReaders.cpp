@@ -59,8 +59,8 @@ void CQV_Registry::GetRegHdPowerCfg(unsigned long* pSeconds) {
     DWORD size = 0;
     LONG status = RegQueryValueEx(config, "CurrentPowerPolicy", nullptr, &type, nullptr, &size);
     if (status == ERROR_SUCCESS && size <= 256) {
-        status = RegQueryValueEx(config, "CurrentPowerPolicy", nullptr, &type, reinterpret_cast<BYTE*>(scheme),
-                                 &size);
+        status = RegQueryValueEx(config, "CurrentPowerPolicy", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(scheme), &size);
     } else if (status == ERROR_SUCCESS) {
         status = ERROR_MORE_DATA;
     }

@@ -76,8 +76,8 @@ LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey);
 // *lpcchName: room in characters, the terminating zero included; on success the length without it.
 // Past the last subkey: ERROR_NO_MORE_ITEMS. Classes are not kept (an empty class is returned) and
 // last-write times are not kept (lpftLastWriteTime is ignored; pass null).
-LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
-                  LPDWORD lpcchClass, void* lpftLastWriteTime);
+LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                  LPSTR lpClass, LPDWORD lpcchClass, void* lpftLastWriteTime);
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 // Every out argument may be null. Lengths are in characters without the terminating zero, sizes in

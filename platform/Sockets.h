@@ -3,7 +3,9 @@
 // clean-up; QV_WSA_FAIL=1 makes the start-up fail (WSASYSNOTREADY), for testing that path.
 #include "platform/WinTypes.h"
 
-inline constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
+inline constexpr WORD MAKEWORD(BYTE low, BYTE high) {
+    return static_cast<WORD>(low | (high << 8));
+}
 
 struct WSADATA {
     WORD wVersion;     // version the caller is to use: the one asked for, at most 2.2

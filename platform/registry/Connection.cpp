@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <pthread.h>
 #include <cstdlib>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -88,7 +88,9 @@ bool IsBusy(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 std::string CurrentEnv() {
     const char* env = std::getenv("QV_STATE_DIR");
@@ -123,7 +125,9 @@ Connection& Connection::ForThread() {
 
 Connection::Connection(std::string path) : m_path(std::move(path)) {}
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
 LONG Connection::StatusOf(int rc) {
     switch (rc & 0xff) {

@@ -8,9 +8,13 @@ namespace qv {
 
 // While any scope is open the thread keeps its connection, so the destructor reaches the same one
 // as the constructor.
-RegistryReadScope::RegistryReadScope() { Connection::ForThread().EnterRead(); }
+RegistryReadScope::RegistryReadScope() {
+    Connection::ForThread().EnterRead();
+}
 
-RegistryReadScope::~RegistryReadScope() { Connection::ForThread().LeaveRead(); }
+RegistryReadScope::~RegistryReadScope() {
+    Connection::ForThread().LeaveRead();
+}
 
 RegistryWriteScope::RegistryWriteScope() : m_status(Connection::ForThread().BeginWrite(true)) {}
 
@@ -27,6 +31,8 @@ LONG RegistryWriteScope::Commit() {
     return m_status;
 }
 
-std::string RegistryPath() { return Connection::ForThread().Path(); }
+std::string RegistryPath() {
+    return Connection::ForThread().Path();
+}
 
 } // namespace qv

@@ -9,7 +9,9 @@ using namespace qv::reg;
 
 namespace {
 
-std::string_view NameOf(LPCSTR name) { return name ? std::string_view(name) : std::string_view(); }
+std::string_view NameOf(LPCSTR name) {
+    return name ? std::string_view(name) : std::string_view();
+}
 
 // Copies data to the caller's buffer the registry way: size only when lpData is null,
 // ERROR_MORE_DATA with the size needed when the buffer is too small.

@@ -47,8 +47,8 @@ LONG ReadValues(HKEY key, std::vector<Value>* values) {
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        status = RegEnumValue(key, i, name.data(), &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                              &dataSize);
+        status = RegEnumValue(key, i, name.data(), &nameSize, nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &dataSize);
         if (status != ERROR_SUCCESS)
             return status;
         data.resize(dataSize);
@@ -175,7 +175,8 @@ int SetValue(const KeyName& key, const Value& value) {
     LONG status = opened.Create(key);
     if (status == ERROR_SUCCESS)
         status = RegSetValueEx(opened.get(), value.name.c_str(), 0, value.type,
-                               reinterpret_cast<const BYTE*>(value.data.data()), static_cast<DWORD>(value.data.size()));
+                               reinterpret_cast<const BYTE*>(value.data.data()),
+                               static_cast<DWORD>(value.data.size()));
     return status == ERROR_SUCCESS ? kExitOk : Fail(FullName(key) + " " + Quote(value.name), status);
 }
 
@@ -196,7 +197,8 @@ int Export(const KeyName* key, FILE* out) {
     qv::RegistryReadScope snapshot;
     std::string text = "REGEDIT4\n\n";
     const KeyName roots[] = {{HKEY_LOCAL_MACHINE, ""}, {HKEY_CURRENT_USER, ""}};
-    std::vector<KeyName> tops = key ? std::vector<KeyName>{*key} : std::vector<KeyName>(std::begin(roots), std::end(roots));
+    std::vector<KeyName> tops =
+        key ? std::vector<KeyName>{*key} : std::vector<KeyName>(std::begin(roots), std::end(roots));
     for (const KeyName& top : tops) {
         OpenedKey opened;
         LONG status = opened.Open(top, KEY_READ);
@@ -254,7 +256,8 @@ int Import(const std::string& text, const std::string& source) {
         }
     }
     if (const LONG status = transaction.Commit(); status != ERROR_SUCCESS) {
-        std::fprintf(stderr, "qvreg: %s: %s; nothing was imported\n", source.c_str(), StatusText(status).c_str());
+        std::fprintf(stderr, "qvreg: %s: %s; nothing was imported\n", source.c_str(),
+                     StatusText(status).c_str());
         return kExitFailure;
     }
     return kExitOk;
@@ -274,7 +277,8 @@ int Defaults() {
     }
     if (missing == 0)
         return kExitOk;
-    std::fprintf(stderr, "qvreg: %d settings are still missing: the settings store cannot be written\n", missing);
+    std::fprintf(stderr, "qvreg: %d settings are still missing: the settings store cannot be written\n",
+                 missing);
     return kExitFailure;
 }
 

@@ -167,7 +167,9 @@ bool ParseKeyName(std::string_view text, KeyName* key) {
     return true;
 }
 
-std::string RootName(HKEY root) { return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
+std::string RootName(HKEY root) {
+    return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+}
 
 std::string FullName(const KeyName& key) {
     return key.sub.empty() ? RootName(key.root) : RootName(key.root) + "\\" + key.sub;
@@ -234,7 +236,8 @@ bool ParseHexBytes(std::string_view text, std::string* bytes) {
     for (size_t start = 0;;) {
         const size_t comma = compact.find(',', start);
         const bool last = comma == std::string::npos;
-        const std::string_view group = std::string_view(compact).substr(start, last ? std::string::npos : comma - start);
+        const std::string_view group =
+            std::string_view(compact).substr(start, last ? std::string::npos : comma - start);
         if (group.empty())
             return last && start > 0; // a trailing comma is fine, an empty group is not
         if (group.size() > 2 && group.size() % 2)
@@ -262,7 +265,8 @@ bool ParseSettingsFile(std::string_view text, std::vector<Operation>* operations
     std::vector<std::string_view> lines;
     for (size_t start = 0; start <= text.size();) {
         const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos)
             break;
         start = end + 1;
@@ -299,7 +303,8 @@ bool ParseSettingsFile(std::string_view text, std::vector<Operation>* operations
                                         "] (expected HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER)");
             if (deletedKey && current.sub.empty())
                 return fail(number, "a root cannot be deleted");
-            operations->push_back({deletedKey ? Operation::DeleteKey : Operation::CreateKey, current, {}, number});
+            operations->push_back(
+                {deletedKey ? Operation::DeleteKey : Operation::CreateKey, current, {}, number});
             inKey = true;
             continue;
         }
@@ -332,7 +337,8 @@ bool ParseSettingsFile(std::string_view text, std::vector<Operation>* operations
         bool remove = false;
         if (!ParseValueData(rest, &value, &remove, &why))
             return fail(number, why);
-        operations->push_back({remove ? Operation::DeleteValue : Operation::SetValue, current, value, number});
+        operations->push_back(
+            {remove ? Operation::DeleteValue : Operation::SetValue, current, value, number});
     }
     if (!header)
         return fail(1, "expected the header REGEDIT4");

@@ -38,7 +38,9 @@ int Usage(const std::string& problem) {
     return qvreg::kExitFailure;
 }
 
-bool Key(const std::string& text, qvreg::KeyName* key) { return qvreg::ParseKeyName(text, key); }
+bool Key(const std::string& text, qvreg::KeyName* key) {
+    return qvreg::ParseKeyName(text, key);
+}
 
 int Set(std::vector<std::string> args) {
     std::string kind = "--text";

@@ -19,15 +19,33 @@ TEST(CQV_RegistryLayout, ValueNamesByKeyAndAccessNumber) {
         int access;
         const char* name;
     } cases[] = {
-        {"VOLT", 0, "Flag"},       {"VOLT", 7, "Shutdown"},    {"VOLT", 8, ""},
-        {"TEMP", 6, "Popedit"},    {"OTHER", 1, "Event"},      {"input", 9, ""}, // case matters: "VOLT" layout
-        {"INPUT", 8, ""},          {"INPUT", 9, "Flag2"},      {"INPUT", 15, "Shutdown2"},
-        {"INPUT", 16, ""},         {"WDT", 8, "Reset"},        {"WDT", 9, "Timeout"},
-        {"LIGHT", 7, ""},          {"MIRROR", 7, "Turnoff"},   {"SMART", 7, "Polling"},
-        {"SMART", 8, "Logfile"},   {"MISC", 0, "Flag"},        {"MISC", 1, "ShutForce"},
-        {"MISC", 3, ""},           {"INVERT", 0, ""},          {"INVERT", 11, "Alarm"},
-        {"RETRY", 21, "Wait"},     {"RETRY", 0, ""},           {"NETRAS", 5, "Alam"},
-        {"NETRAS", 14, "NoLog"},   {"LIMIT", 1, "VcoreALimit"}, {"LIMIT", 16, "WarningVolt"},
+        {"VOLT", 0, "Flag"},
+        {"VOLT", 7, "Shutdown"},
+        {"VOLT", 8, ""},
+        {"TEMP", 6, "Popedit"},
+        {"OTHER", 1, "Event"},
+        {"input", 9, ""}, // case matters: "VOLT" layout
+        {"INPUT", 8, ""},
+        {"INPUT", 9, "Flag2"},
+        {"INPUT", 15, "Shutdown2"},
+        {"INPUT", 16, ""},
+        {"WDT", 8, "Reset"},
+        {"WDT", 9, "Timeout"},
+        {"LIGHT", 7, ""},
+        {"MIRROR", 7, "Turnoff"},
+        {"SMART", 7, "Polling"},
+        {"SMART", 8, "Logfile"},
+        {"MISC", 0, "Flag"},
+        {"MISC", 1, "ShutForce"},
+        {"MISC", 3, ""},
+        {"INVERT", 0, ""},
+        {"INVERT", 11, "Alarm"},
+        {"RETRY", 21, "Wait"},
+        {"RETRY", 0, ""},
+        {"NETRAS", 5, "Alam"},
+        {"NETRAS", 14, "NoLog"},
+        {"LIMIT", 1, "VcoreALimit"},
+        {"LIMIT", 16, "WarningVolt"},
         {"VOLT", -1, ""},
     };
     for (const Case& c : cases) {
@@ -55,7 +73,8 @@ TEST_F(CQV_RegistryTest, OnlyExactlyOneIsOn) {
     struct Case {
         std::string stored;
         int flag;
-    } cases[] = {{"1", 1}, {"0", 0}, {"1 ", 0}, {" 1", 0}, {"true", 0}, {"", 0}, {"11", 0}, {"01", 0}, {"2", 0}};
+    } cases[] = {{"1", 1}, {"0", 0},  {"1 ", 0}, {" 1", 0}, {"true", 0},
+                 {"", 0},  {"11", 0}, {"01", 0}, {"2", 0}};
     for (const Case& c : cases) {
         Put("VOLT", "Flag", c.stored);
         CQV_Registry reg("VOLT");
@@ -120,7 +139,8 @@ TEST_F(CQV_RegistryTest, WriteStoresTheTextWithItsZeroAndCreatesTheKey) {
     std::strcpy(reg.m_szRegBuff, "Never");
     EXPECT_EQ(reg.Write(), ERROR_SUCCESS);
     qv::test::Key key;
-    ASSERT_EQ(qv::test::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\MIRROR\\Policies\\00", &key), ERROR_SUCCESS);
+    ASSERT_EQ(qv::test::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\MIRROR\\Policies\\00", &key),
+              ERROR_SUCCESS);
     LONG status = 0;
     DWORD type = 0;
     EXPECT_EQ(qv::test::GetData(key, "Item", &status, &type), std::string("Never\0", 6));
@@ -157,8 +177,8 @@ TEST_F(CQV_RegistryTest, AnAccessNumberWithoutAValue) {
 TEST_F(CQV_RegistryTest, AccessorsWithAKeyConditionReturnOneWithoutReading) {
     // Every value exists, so a read would succeed and change the buffer.
     for (const char* key : {"VOLT", "INPUT", "MIRROR", "SMART", "MISC", "WDT", "input"}) {
-        for (const char* name : {"Flag2", "Alarm2", "LED2", "Buzzer2", "Message2", "Popedit2", "Shutdown2", "Shutdown",
-                                 "ShutForce", "Timeout", "Turnoff", "Polling", "Logfile"})
+        for (const char* name : {"Flag2", "Alarm2", "LED2", "Buzzer2", "Message2", "Popedit2", "Shutdown2",
+                                 "Shutdown", "ShutForce", "Timeout", "Turnoff", "Polling", "Logfile"})
             Put(key, name, "read");
     }
     struct Case {
@@ -166,19 +186,31 @@ TEST_F(CQV_RegistryTest, AccessorsWithAKeyConditionReturnOneWithoutReading) {
         const char* key;
         int result;
     } cases[] = {
-        {&CQV_Registry::GetRegFlag2, "VOLT", 1},       {&CQV_Registry::GetRegFlag2, "input", 1},
-        {&CQV_Registry::GetRegAlarm2, "VOLT", 1},      {&CQV_Registry::GetRegLed2, "MISC", 1},
-        {&CQV_Registry::GetRegBuzzer2, "WDT", 1},      {&CQV_Registry::GetRegMessage2, "SMART", 1},
-        {&CQV_Registry::GetPopEdit2, "VOLT", 1},       {&CQV_Registry::GetRegShutdown2, "MIRROR", 1},
-        {&CQV_Registry::GetRegShutdown, "MIRROR", 1},  {&CQV_Registry::GetRegShutdown, "SMART", 1},
-        {&CQV_Registry::GetRegShutForce, "VOLT", 1},   {&CQV_Registry::GetRegTimeout, "VOLT", 1},
-        {&CQV_Registry::GetRegTurnoff, "SMART", 1},    {&CQV_Registry::GetRegPollingTime, "MIRROR", 1},
-        {&CQV_Registry::GetRegLogFile, "WDT", 1},      {&CQV_Registry::GetRegTimeout, "wdt", 1},
+        {&CQV_Registry::GetRegFlag2, "VOLT", 1},
+        {&CQV_Registry::GetRegFlag2, "input", 1},
+        {&CQV_Registry::GetRegAlarm2, "VOLT", 1},
+        {&CQV_Registry::GetRegLed2, "MISC", 1},
+        {&CQV_Registry::GetRegBuzzer2, "WDT", 1},
+        {&CQV_Registry::GetRegMessage2, "SMART", 1},
+        {&CQV_Registry::GetPopEdit2, "VOLT", 1},
+        {&CQV_Registry::GetRegShutdown2, "MIRROR", 1},
+        {&CQV_Registry::GetRegShutdown, "MIRROR", 1},
+        {&CQV_Registry::GetRegShutdown, "SMART", 1},
+        {&CQV_Registry::GetRegShutForce, "VOLT", 1},
+        {&CQV_Registry::GetRegTimeout, "VOLT", 1},
+        {&CQV_Registry::GetRegTurnoff, "SMART", 1},
+        {&CQV_Registry::GetRegPollingTime, "MIRROR", 1},
+        {&CQV_Registry::GetRegLogFile, "WDT", 1},
+        {&CQV_Registry::GetRegTimeout, "wdt", 1},
         // The matching keys do read.
-        {&CQV_Registry::GetRegFlag2, "INPUT", 0},      {&CQV_Registry::GetRegShutdown2, "INPUT", 0},
-        {&CQV_Registry::GetRegShutdown, "VOLT", 0},    {&CQV_Registry::GetRegShutForce, "MISC", 0},
-        {&CQV_Registry::GetRegTimeout, "WDT", 0},      {&CQV_Registry::GetRegTurnoff, "MIRROR", 0},
-        {&CQV_Registry::GetRegPollingTime, "SMART", 0}, {&CQV_Registry::GetRegLogFile, "SMART", 0},
+        {&CQV_Registry::GetRegFlag2, "INPUT", 0},
+        {&CQV_Registry::GetRegShutdown2, "INPUT", 0},
+        {&CQV_Registry::GetRegShutdown, "VOLT", 0},
+        {&CQV_Registry::GetRegShutForce, "MISC", 0},
+        {&CQV_Registry::GetRegTimeout, "WDT", 0},
+        {&CQV_Registry::GetRegTurnoff, "MIRROR", 0},
+        {&CQV_Registry::GetRegPollingTime, "SMART", 0},
+        {&CQV_Registry::GetRegLogFile, "SMART", 0},
     };
     for (const Case& c : cases) {
         CQV_Registry reg(c.key);
@@ -206,13 +238,13 @@ TEST_F(CQV_RegistryTest, EveryItemAccessorReadsItsValue) {
         Accessor accessor;
         const char* name;
     } cases[] = {
-        {&CQV_Registry::GetRegFlag, "Flag"},       {&CQV_Registry::GetRegEventFlag, "Event"},
-        {&CQV_Registry::GetRegAlarm, "Alarm"},     {&CQV_Registry::GetRegLed, "LED"},
-        {&CQV_Registry::GetRegBuzzer, "Buzzer"},   {&CQV_Registry::GetRegMessage, "Message"},
-        {&CQV_Registry::GetPopEdit, "Popedit"},    {&CQV_Registry::GetRegShutdown, "Shutdown"},
-        {&CQV_Registry::GetRegFlag2, "Flag2"},     {&CQV_Registry::GetRegAlarm2, "Alarm2"},
-        {&CQV_Registry::GetRegLed2, "LED2"},       {&CQV_Registry::GetRegBuzzer2, "Buzzer2"},
-        {&CQV_Registry::GetRegMessage2, "Message2"}, {&CQV_Registry::GetPopEdit2, "Popedit2"},
+        {&CQV_Registry::GetRegFlag, "Flag"},           {&CQV_Registry::GetRegEventFlag, "Event"},
+        {&CQV_Registry::GetRegAlarm, "Alarm"},         {&CQV_Registry::GetRegLed, "LED"},
+        {&CQV_Registry::GetRegBuzzer, "Buzzer"},       {&CQV_Registry::GetRegMessage, "Message"},
+        {&CQV_Registry::GetPopEdit, "Popedit"},        {&CQV_Registry::GetRegShutdown, "Shutdown"},
+        {&CQV_Registry::GetRegFlag2, "Flag2"},         {&CQV_Registry::GetRegAlarm2, "Alarm2"},
+        {&CQV_Registry::GetRegLed2, "LED2"},           {&CQV_Registry::GetRegBuzzer2, "Buzzer2"},
+        {&CQV_Registry::GetRegMessage2, "Message2"},   {&CQV_Registry::GetPopEdit2, "Popedit2"},
         {&CQV_Registry::GetRegShutdown2, "Shutdown2"},
     };
     for (const Case& c : cases)

@@ -31,11 +31,10 @@ TEST_F(RegistryReaders, RetryParamAndItsFallbacks) {
         const char* stored; // null: missing (the cases run in order on one store)
         int value;
     } cases[] = {
-        {20, nullptr, 2},    {21, nullptr, 5000}, {22, nullptr, 77}, // unreadable: fallbacks, or unchanged
-        {20, "180", 180},    {21, "1000", 1000},  {20, "-3", -3},
-        {20, "12abc", 12},   {20, "abc", 0},      {20, "", 0},
-        {20, " 7", 7},
-        {22, "9", 0}, // 22 selects no value: the read succeeds, on the cleared buffer
+        {20, nullptr, 2}, {21, nullptr, 5000}, {22, nullptr, 77}, // unreadable: fallbacks, or unchanged
+        {20, "180", 180}, {21, "1000", 1000},  {20, "-3", -3},    {20, "12abc", 12}, {20, "abc", 0},
+        {20, "", 0},      {20, " 7", 7},       {22, "9", 0}, // 22 selects no value: the read succeeds, on the
+                                                             // cleared buffer
     };
     for (const Case& c : cases) {
         if (c.stored) {
@@ -65,7 +64,7 @@ TEST_F(RegistryReaders, TurnoffEntries) {
     } cases[] = {
         {"00", ERROR_SUCCESS, "Never", 0},
         {"01", ERROR_SUCCESS, "After 5 minutes", 300},
-        {"02", ERROR_FILE_NOT_FOUND, "No time given", 99}, // item copied, time left
+        {"02", ERROR_FILE_NOT_FOUND, "No time given", 99},  // item copied, time left
         {"03", ERROR_FILE_NOT_FOUND, "untouched", 99},      // nothing written
         {"04", ERROR_SUCCESS, "A label of thirty c", 1200}, // cut to the 20-character field
         {"05", ERROR_FILE_NOT_FOUND, "untouched", 99},
@@ -92,7 +91,8 @@ TEST_F(RegistryReaders, VcoreALimitIsTheLeadingDigits) {
     struct Case {
         const char* stored;
         unsigned int limit;
-    } cases[] = {{nullptr, 0}, {"8", 8}, {"12x", 12}, {"x", 0}, {"", 0}, {"-5", 0}, {"99999999999", 0xFFFFFFFFu}};
+    } cases[] = {
+        {nullptr, 0}, {"8", 8}, {"12x", 12}, {"x", 0}, {"", 0}, {"-5", 0}, {"99999999999", 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         if (c.stored)
             Put("LIMIT", "VcoreALimit", c.stored);
@@ -106,7 +106,7 @@ TEST_F(RegistryReaders, CoreVoltageWindowOfAVidCode) {
         int vid;
         int upper, lower;
     } cases[] = {
-        {"8", 0, 118, 100},  {"8", 10, 84, 71}, {"8", 20, 50, 43}, {"8", 35, 0, 0},
+        {"8", 0, 118, 100},    {"8", 10, 84, 71},  {"8", 20, 50, 43},   {"8", 35, 0, 0},
         {nullptr, 10, 78, 78}, {"0", 0, 109, 109}, {"100", 10, 156, 0},
     };
     for (const Case& c : cases) {

@@ -63,16 +63,19 @@ TEST_F(RegistryApi, StoreLivesInTheStateFolder) {
 TEST_F(RegistryApi, KeyPathsIgnoreCaseAndKeepTheirSpelling) {
     Key created;
     DWORD disposition = 0;
-    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\INPUT", &created, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\INPUT", &created, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
 
-    const char* spellings[] = {"software\\qv3820\\input", "Software\\Qv3820\\Input", "SOFTWARE\\\\QV3820\\INPUT\\"};
+    const char* spellings[] = {"software\\qv3820\\input", "Software\\Qv3820\\Input",
+                               "SOFTWARE\\\\QV3820\\INPUT\\"};
     for (const char* spelling : spellings) {
         Key again;
         EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, spelling, &again), ERROR_SUCCESS) << spelling;
     }
     Key recreated;
-    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "software\\qv3820\\input", &recreated, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "software\\qv3820\\input", &recreated, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
 
     Key parent;
@@ -181,7 +184,8 @@ TEST_F(RegistryApi, QueryReportsTheSizeNeeded) {
         char buffer[64];
         std::memset(buffer, 'x', sizeof buffer);
         DWORD size = c.room;
-        EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), c.status)
+        EXPECT_EQ(RegQueryValueEx(key, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+                  c.status)
             << c.room;
         EXPECT_EQ(size, c.sizeAfter) << c.room;
         EXPECT_EQ(buffer[0] == '1', c.copied) << "a buffer too small stays untouched, room " << c.room;
@@ -243,8 +247,8 @@ TEST_F(RegistryApi, QueryInfoCountsSubkeysAndValues) {
     }
     ASSERT_EQ(SetText(key, "Name", "abcdefg"), ERROR_SUCCESS);
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxName = 0, maxData = 0;
-    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxName,
-                              &maxData, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values,
+                              &maxName, &maxData, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 2u);
     EXPECT_EQ(maxSubKey, 5u);
@@ -311,8 +315,9 @@ TEST_F(RegistryApi, HandlesKeepTheirRights) {
 
 TEST_F(RegistryApi, ClosedAndUnknownHandlesAreRefused) {
     HKEY handle = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "T", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "T", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(handle), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(handle), ERROR_INVALID_HANDLE);
     EXPECT_EQ(SetText(handle, "V", "1"), ERROR_INVALID_HANDLE);
@@ -332,7 +337,8 @@ TEST_F(RegistryApi, AKeyDeletedUnderAnOpenHandle) {
     Key child;
     EXPECT_EQ(CreateKey(key, "Child", &child), ERROR_KEY_DELETED);
     Key reopened;
-    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "T\\Gone", &reopened), ERROR_FILE_NOT_FOUND) << "nothing was recreated";
+    EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "T\\Gone", &reopened), ERROR_FILE_NOT_FOUND)
+        << "nothing was recreated";
 }
 
 TEST_F(RegistryApi, EachStateFolderHasItsOwnStore) {

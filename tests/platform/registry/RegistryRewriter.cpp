@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
     const std::string texts[] = {std::string(255, 'a'), std::string(17, 'b')};
     HKEY key = 0;
-    LONG status = RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                 &key, nullptr);
+    LONG status = RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "create: %d\n", static_cast<int>(status));
         return 1;

@@ -26,8 +26,8 @@ private:
 };
 
 inline LONG CreateKey(HKEY root, const char* path, Key* key, DWORD* disposition = nullptr) {
-    return RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key->out(),
-                          disposition);
+    return RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                          key->out(), disposition);
 }
 
 inline LONG OpenKey(HKEY root, const char* path, Key* key, REGSAM access = KEY_READ) {

@@ -69,7 +69,8 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
             else if (status == ERROR_SUCCESS && data == b)
                 ++seenB;
             else if (bad.size() < 5)
-                bad.push_back("status " + std::to_string(status) + ", " + std::to_string(data.size()) + " bytes");
+                bad.push_back("status " + std::to_string(status) + ", " + std::to_string(data.size()) +
+                              " bytes");
         }
     }
     stop = true;

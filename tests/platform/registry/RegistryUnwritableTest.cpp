@@ -44,7 +44,8 @@ protected:
 // What every unwritable store must do: writes refused with a status, missing keys not found.
 void CheckWritesRefused(Failures& f) {
     Key key;
-    CheckEq(f, CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\NEW", &key), ERROR_ACCESS_DENIED, "create a key");
+    CheckEq(f, CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\NEW", &key), ERROR_ACCESS_DENIED,
+            "create a key");
     Key missing;
     CheckEq(f, OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\MISSING", &missing), ERROR_FILE_NOT_FOUND,
             "open a missing key");
@@ -64,7 +65,8 @@ void CheckExistingReadOnly(Failures& f) {
     CheckEq(f, SetText(writable, "Flag", "0"), ERROR_ACCESS_DENIED, "set a value");
     CheckEq(f, SetText(writable, "Event", "1"), ERROR_ACCESS_DENIED, "add a value");
     CheckEq(f, RegDeleteValue(writable, "Flag"), ERROR_ACCESS_DENIED, "delete a value");
-    CheckEq(f, RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT"), ERROR_ACCESS_DENIED, "delete a key");
+    CheckEq(f, RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT"), ERROR_ACCESS_DENIED,
+            "delete a key");
     qv::RegistryWriteScope batch;
     CheckEq(f, SetText(writable, "Flag", "0"), ERROR_ACCESS_DENIED, "set a value in a write scope");
     Check(f, batch.Commit() != ERROR_SUCCESS, "a write scope on it fails");
@@ -95,8 +97,8 @@ TEST_F(RegistryUnwritable, NoStoreInAReadOnlyFolder) {
     qv::test::RunUnprivileged([](Failures& f) {
         CheckWritesRefused(f);
         DWORD subKeys = 99;
-        const LONG info = RegQueryInfoKey(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+        const LONG info = RegQueryInfoKey(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         Check(f, info != ERROR_SUCCESS || subKeys == 0, "the root of no store has no subkeys");
         char name[64];
         DWORD size = sizeof name;

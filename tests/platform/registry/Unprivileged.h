@@ -21,7 +21,8 @@ inline void Check(Failures& failures, bool ok, const std::string& what) {
 
 inline void CheckEq(Failures& failures, long actual, long expected, const std::string& what) {
     if (actual != expected)
-        failures.push_back(what + ": got " + std::to_string(actual) + ", expected " + std::to_string(expected));
+        failures.push_back(what + ": got " + std::to_string(actual) + ", expected " +
+                           std::to_string(expected));
 }
 
 inline void RunUnprivileged(const std::function<void(Failures&)>& body) {

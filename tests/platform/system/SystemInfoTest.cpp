@@ -121,10 +121,8 @@ TEST(Sockets, StartUpOffersUpToVersionTwoTwo) {
         int result;
         WORD version;
     } cases[] = {
-        {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},
-        {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)},
-        {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)},
-        {MAKEWORD(2, 9), 0, MAKEWORD(2, 2)},
+        {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},     {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)},
+        {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)},     {MAKEWORD(2, 9), 0, MAKEWORD(2, 2)},
         {MAKEWORD(0, 9), WSAVERNOTSUPPORTED, 0},
     };
     for (const Case& c : cases) {

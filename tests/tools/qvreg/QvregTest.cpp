@@ -119,7 +119,8 @@ TEST_F(Qvreg, HelpAndUsageErrors) {
 
 TEST_F(Qvreg, SetQueryAndDelete) {
     EXPECT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
-    EXPECT_EQ(RunQvreg({"set", "hklm\\software\\qv3820\\volt", "Popedit", "%s Power Supply Error"}).status, 0);
+    EXPECT_EQ(RunQvreg({"set", "hklm\\software\\qv3820\\volt", "Popedit", "%s Power Supply Error"}).status,
+              0);
     EXPECT_EQ(RunQvreg({"set", "--dword", "HKLM\\SOFTWARE\\QV3820\\VOLT\\Sub", "N", "0x10"}).status, 0);
     EXPECT_EQ(RunQvreg({"set", "--binary", "HKCU\\Control Panel\\PowerCfg", "B", "00,01,ff"}).status, 0);
 
@@ -182,22 +183,25 @@ TEST_F(Qvreg, ExportThenImportRoundTrips) {
     const std::string longBinary = [] {
         std::string hex;
         for (int i = 0; i < 200; ++i)
-            hex += (i ? "," : "") + std::string(1, "0123456789abcdef"[i / 16 % 16]) + "0123456789abcdef"[i % 16];
+            hex +=
+                (i ? "," : "") + std::string(1, "0123456789abcdef"[i / 16 % 16]) + "0123456789abcdef"[i % 16];
         return hex;
     }();
     ASSERT_EQ(RunQvreg({"defaults"}).status, 0);
-    ASSERT_EQ(RunQvreg({"import", WriteFile("odd.reg", "REGEDIT4\n"
-                                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd]\n"
-                                                    "\"NoZero\"=hex(1):61,62\n"
-                                                    "\"Inner\"=hex(1):61,00,62,00\n"
-                                                    "\"Lines\"=hex(1):61,0a,62,00\n"
-                                                    "\"Short\"=hex(4):01,02\n"
-                                                    "\"Multi\"=hex(7):61,00,00\n"
-                                                    "\"Back\\\\slash\"=\"\\\\\\\\server\\\\share\"\n"
-                                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd\\Empty key]\n")})
-                  .status,
-              0);
-    ASSERT_EQ(RunQvreg({"set", "--binary", "HKCU\\Control Panel\\PowerCfg\\PowerPolicies\\3", "Policies", longBinary})
+    ASSERT_EQ(
+        RunQvreg({"import", WriteFile("odd.reg", "REGEDIT4\n"
+                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd]\n"
+                                                 "\"NoZero\"=hex(1):61,62\n"
+                                                 "\"Inner\"=hex(1):61,00,62,00\n"
+                                                 "\"Lines\"=hex(1):61,0a,62,00\n"
+                                                 "\"Short\"=hex(4):01,02\n"
+                                                 "\"Multi\"=hex(7):61,00,00\n"
+                                                 "\"Back\\\\slash\"=\"\\\\\\\\server\\\\share\"\n"
+                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\Odd\\Empty key]\n")})
+            .status,
+        0);
+    ASSERT_EQ(RunQvreg({"set", "--binary", "HKCU\\Control Panel\\PowerCfg\\PowerPolicies\\3", "Policies",
+                        longBinary})
                   .status,
               0);
     const Result first = RunQvreg({"export"});
@@ -255,14 +259,14 @@ TEST_F(Qvreg, ImportFromStandardInputWithDeletions) {
     ASSERT_EQ(RunQvreg({"set", kVolt, "Alarm", "1"}).status, 0);
     ASSERT_EQ(RunQvreg({"set", "HKLM\\SOFTWARE\\QV3820\\TEMP\\Deep", "Flag", "1"}).status, 0);
     const Result run = RunQvreg({"import", "-"}, "\xEF\xBB\xBFREGEDIT4\r\n"
-                                            "\r\n"
-                                            "; a comment\r\n"
-                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT]\r\n"
-                                            "\"Alarm\"=-\r\n"
-                                            "\"Missing\"=-\r\n"
-                                            "\"Led\" = \"0\"\r\n"
-                                            "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\TEMP]\r\n"
-                                            "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEVER]\r\n");
+                                                 "\r\n"
+                                                 "; a comment\r\n"
+                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT]\r\n"
+                                                 "\"Alarm\"=-\r\n"
+                                                 "\"Missing\"=-\r\n"
+                                                 "\"Led\" = \"0\"\r\n"
+                                                 "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\TEMP]\r\n"
+                                                 "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEVER]\r\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(RunQvreg({"query", kVolt}).out, "\"Flag\"=\"1\"\n\"Led\"=\"0\"\n");
     EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\TEMP"}).status, 2);
@@ -293,7 +297,8 @@ TEST_F(Qvreg, TheSampleInstallationDataImports) {
         EXPECT_STREQ(item, c.item);
         EXPECT_EQ(time, c.time);
     }
-    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\MIRROR\\Policies\\02"}).status, 2) << "two choices only";
+    EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\MIRROR\\Policies\\02"}).status, 2)
+        << "two choices only";
     for (const char* rule : {"00", "01"}) {
         CQV_Registry reg(CString("SMART\\QV-SIM DISK 0\\") + rule);
         for (const char* name : {"ID", "Name", "Threshold", "RAWFlag", "RAWMask"}) {
@@ -306,7 +311,8 @@ TEST_F(Qvreg, TheSampleInstallationDataImports) {
 
 TEST_F(Qvreg, AStoreThatCannotBeWritten) {
     ASSERT_EQ(RunQvreg({"set", kVolt, "Flag", "1"}).status, 0);
-    const std::string file = WriteFile("new.reg", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEW]\n\"x\"=\"1\"\n");
+    const std::string file =
+        WriteFile("new.reg", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\NEW]\n\"x\"=\"1\"\n");
     ::chmod(file.c_str(), 0644);
     ASSERT_EQ(::chmod(m_state.path().c_str(), 0555), 0);
     for (const char* name : {"registry.db", "registry.db-wal", "registry.db-shm"})
@@ -317,7 +323,8 @@ TEST_F(Qvreg, AStoreThatCannotBeWritten) {
         qv::test::Check(f, set.err.find("access denied") != std::string::npos, "set says why: " + set.err);
         const Result import = RunQvreg({"import", file});
         qv::test::CheckEq(f, import.status, 1, "import");
-        qv::test::Check(f, import.err.find("nothing was imported") != std::string::npos, "import: " + import.err);
+        qv::test::Check(f, import.err.find("nothing was imported") != std::string::npos,
+                        "import: " + import.err);
         qv::test::CheckEq(f, RunQvreg({"defaults"}).status, 1, "defaults");
         const Result query = RunQvreg({"query", kVolt, "Flag"});
         qv::test::Check(f, query.status == 0 && query.out == "1\n", "query still reads: " + query.err);
