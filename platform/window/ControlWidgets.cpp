@@ -1,0 +1,294 @@
+#include "platform/window/ControlWidgets.h"
+
+#include "platform/window/CButton.h"
+#include "platform/window/CEdit.h"
+#include "platform/window/CListCtrl.h"
+#include "platform/window/CStatic.h"
+#include "platform/window/Gdi.h"
+#include "platform/window/IconTable.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+namespace qv::window {
+namespace {
+
+void Notify(QWidget* widget, WORD code) {
+    WindowRecord* r = FindWindowOfWidget(widget);
+    if (r && r->child && r->widget == widget && !r->destroying)
+        SendMessage(r->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(r->id), code),
+                    static_cast<LPARAM>(r->hwnd));
+}
+
+// Enter and Escape belong to the dialog (its PreTranslateMessage), never to the button itself.
+class PushButtonWidget : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
+            e->ignore();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
+// Asks its dialog for the text colour before painting (WM_CTLCOLORSTATIC -> OnCtlColor).
+class StaticWidget : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (WindowRecord* r = FindWindowOfWidget(this); r && r->widget == this && r->child) {
+            CDC dc;
+            SendMessage(r->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc),
+                        static_cast<LPARAM>(r->hwnd));
+            QPalette p = palette();
+            if (dc.HasTextColor()) {
+                const COLORREF c = dc.GetTextColor();
+                p.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+            } else {
+                p.setColor(QPalette::WindowText, parentWidget()->palette().color(QPalette::WindowText));
+            }
+            if (p != palette())
+                setPalette(p);
+        }
+        QLabel::paintEvent(e);
+    }
+};
+
+class EditWidget : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        Notify(this, EN_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        Notify(this, EN_KILLFOCUS);
+    }
+};
+
+Qt::Alignment TextAlignment(DWORD style) {
+    switch (style & 0x3) {
+    case SS_CENTER:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case SS_RIGHT:
+        return Qt::AlignRight | Qt::AlignTop;
+    default:
+        return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+QWidget* MakeWidget(ControlKind kind, DWORD style, const QString& text, QWidget* parent) {
+    switch (kind) {
+    case ControlKind::PushButton: {
+        auto* b = new PushButtonWidget(text, parent);
+        b->setAutoDefault(false);
+        b->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        QObject::connect(b, &QPushButton::clicked, b, [b] { Notify(b, BN_CLICKED); });
+        return b;
+    }
+    case ControlKind::CheckBox: {
+        auto* c = new QCheckBox(text, parent);
+        QObject::connect(c, &QCheckBox::clicked, c, [c] { Notify(c, BN_CLICKED); });
+        return c;
+    }
+    case ControlKind::Static: {
+        auto* l = new StaticWidget(text, parent);
+        l->setAlignment(TextAlignment(style));
+        l->setWordWrap(true);
+        return l;
+    }
+    case ControlKind::Icon:
+        return new QLabel(parent);
+    case ControlKind::Edit: {
+        auto* e = new EditWidget(text, parent);
+        e->setReadOnly((style & ES_READONLY) != 0);
+        e->setFrame((style & WS_BORDER) != 0);
+        e->setAlignment((style & 0x3) == ES_CENTER  ? Qt::AlignHCenter
+                        : (style & 0x3) == ES_RIGHT ? Qt::AlignRight
+                                                    : Qt::AlignLeft);
+        QObject::connect(e, &QLineEdit::textChanged, e, [e] { Notify(e, EN_CHANGE); });
+        return e;
+    }
+    case ControlKind::GroupBox: {
+        auto* g = new QGroupBox(text, parent);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return g;
+    }
+    case ControlKind::ListView: {
+        auto* t = new QTreeWidget(parent);
+        t->setColumnCount(0);
+        t->setRootIsDecorated(false);
+        t->setItemsExpandable(false);
+        t->setUniformRowHeights(true);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                    : QAbstractItemView::ExtendedSelection);
+        t->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+        t->header()->setStretchLastSection(false);
+        if (!(style & WS_BORDER))
+            t->setFrameShape(QFrame::NoFrame);
+        return t;
+    }
+    case ControlKind::Window:
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CWnd> MakeWrapper(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::GroupBox:
+        return std::make_unique<CButton>();
+    case ControlKind::Static:
+    case ControlKind::Icon:
+        return std::make_unique<CStatic>();
+    case ControlKind::Edit:
+        return std::make_unique<CEdit>();
+    case ControlKind::ListView:
+        return std::make_unique<CListCtrl>();
+    case ControlKind::Window:
+        break;
+    }
+    return std::make_unique<CWnd>();
+}
+
+bool Focusable(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::CheckBox || kind == ControlKind::Edit ||
+           kind == ControlKind::ListView;
+}
+
+} // namespace
+
+DWORD KindStyle(ControlKind kind) {
+    const DWORD base = WS_CHILD | WS_VISIBLE;
+    switch (kind) {
+    case ControlKind::PushButton:
+        return base | WS_TABSTOP | BS_PUSHBUTTON;
+    case ControlKind::CheckBox:
+        return base | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case ControlKind::Edit:
+        return base | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    case ControlKind::GroupBox:
+        return base | BS_GROUPBOX;
+    case ControlKind::Icon:
+        return base | SS_ICON;
+    case ControlKind::ListView:
+        return base | WS_TABSTOP | WS_BORDER | LVS_REPORT;
+    default:
+        return base;
+    }
+}
+
+HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const char* text, const RECT& px,
+                   CWnd* object) {
+    WindowRecord* p = FindWindow(parent);
+    if (!p || !p->widget || p->destroying || (object && object->m_hWnd))
+        return 0;
+    const QString caption = QString::fromUtf8(text ? text : "");
+    QWidget* widget = MakeWidget(kind, style, kind == ControlKind::Icon ? QString() : caption, p->widget);
+    if (!widget)
+        return 0;
+    widget->setGeometry(px.left, px.top, px.right - px.left, px.bottom - px.top);
+    widget->setVisible((style & WS_VISIBLE) != 0);
+    widget->setEnabled(!(style & WS_DISABLED));
+    widget->setFocusPolicy(!Focusable(kind)       ? Qt::NoFocus
+                           : (style & WS_TABSTOP) ? Qt::StrongFocus
+                                                  : Qt::ClickFocus);
+
+    auto record = std::make_unique<WindowRecord>();
+    record->widget = widget;
+    record->parent = parent;
+    record->child = true;
+    record->id = id;
+    record->kind = kind;
+    record->style = style;
+    if (!object) {
+        record->ownObject = MakeWrapper(kind);
+        object = record->ownObject.get();
+    }
+    record->object = object;
+    WindowRecord* r = record.get();
+    const HWND hwnd = AddWindow(std::move(record));
+    object->m_hWnd = hwnd;
+    FindWindow(parent)->children.push_back(hwnd);
+    // An icon static names its icon in the template text: "#32515".
+    if (kind == ControlKind::Icon && caption.startsWith('#'))
+        SetStaticIcon(*r, static_cast<HICON>(std::strtoul(text + 1, nullptr, 10)));
+    return hwnd;
+}
+
+QString ControlText(const WindowRecord& r) {
+    QWidget* w = r.widget;
+    if (!w)
+        return {};
+    if (!r.child)
+        return w->windowTitle();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    return w->windowTitle();
+}
+
+void SetControlText(WindowRecord& r, const QString& text) {
+    QWidget* w = r.widget;
+    if (!w)
+        return;
+    if (!r.child)
+        w->setWindowTitle(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w); l && r.kind == ControlKind::Static)
+        l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+    else
+        w->setWindowTitle(text);
+}
+
+void SetButtonStyleBits(WindowRecord& r, UINT style, bool redraw) {
+    r.style = (r.style & ~0xFFFFu) | (style & 0xFFFF);
+    if (auto* b = qobject_cast<QPushButton*>(r.widget.data())) {
+        b->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        if (redraw)
+            b->update();
+    }
+}
+
+void SetStaticIcon(WindowRecord& r, HICON icon) {
+    auto* l = qobject_cast<QLabel*>(r.widget.data());
+    if (!l || r.kind != ControlKind::Icon)
+        return;
+    r.staticIcon = icon;
+    const int size = GetSystemMetrics(SM_CXICON);
+    l->setPixmap(icon ? IconPixmap(icon, size) : QPixmap());
+    if (icon)
+        l->resize(size, size);
+}
+
+} // namespace qv::window

@@ -1,0 +1,209 @@
+#include "platform/window/Gdi.h"
+
+#include "platform/window/CWnd.h"
+#include "platform/window/GdiInternal.h"
+#include "platform/window/IconTable.h"
+#include "platform/window/WindowTable.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace qv::window {
+namespace {
+
+struct FontEntry {
+    QFont font;
+    LOGFONT log;
+    std::unique_ptr<CFont> view;
+};
+
+struct FontTable {
+    std::map<HFONT, FontEntry> fonts;
+    HFONT next = 0x00A00010;
+};
+
+FontTable& fonts() {
+    static FontTable t;
+    return t;
+}
+
+QWidget* g_painted = nullptr;
+
+QFont MakeFont(const LOGFONT& log) {
+    QFont font = QApplication::font();
+    font.setFamily(DesktopFace(log.lfFaceName));
+    // A positive height is the cell height, which includes the internal leading (about a fifth).
+    if (log.lfHeight > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(log.lfHeight * 0.8))));
+    else if (log.lfHeight < 0)
+        font.setPixelSize(-log.lfHeight);
+    font.setWeight(
+        static_cast<QFont::Weight>(log.lfWeight > 0 ? std::clamp<LONG>(log.lfWeight, 1, 1000) : FW_NORMAL));
+    font.setItalic(log.lfItalic != 0);
+    font.setUnderline(log.lfUnderline != 0);
+    font.setStrikeOut(log.lfStrikeOut != 0);
+    return font;
+}
+
+} // namespace
+
+QFont FontOf(HFONT font) {
+    auto it = fonts().fonts.find(font);
+    return it == fonts().fonts.end() ? QApplication::font() : it->second.font;
+}
+
+bool FontExists(HFONT font) {
+    return fonts().fonts.count(font) != 0;
+}
+
+QString DesktopFace(const char* face) {
+    const QString f = QString::fromUtf8(face ? face : "");
+    if (f.isEmpty() || f.compare("MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+        f.compare("MS Shell Dlg", Qt::CaseInsensitive) == 0 ||
+        f.compare("Microsoft Sans Serif", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Sans");
+    return f;
+}
+
+PaintScope::PaintScope(QWidget* widget) {
+    g_painted = widget;
+}
+PaintScope::~PaintScope() {
+    g_painted = nullptr;
+}
+QWidget* WidgetBeingPainted() {
+    return g_painted;
+}
+
+} // namespace qv::window
+
+using namespace qv::window;
+
+HFONT CreateFontIndirect(const LOGFONT* log) {
+    if (!log)
+        return 0;
+    FontTable& t = fonts();
+    const HFONT h = t.next;
+    t.next += 4;
+    FontEntry& e = t.fonts[h];
+    e.log = *log;
+    e.log.lfFaceName[sizeof(e.log.lfFaceName) - 1] = '\0';
+    e.font = MakeFont(e.log);
+    return h;
+}
+
+BOOL DeleteObject(HFONT font) {
+    return fonts().fonts.erase(font) ? TRUE : FALSE;
+}
+
+CFont::~CFont() {
+    if (m_bOwner)
+        DeleteObject();
+}
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
+                       BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
+    LOGFONT log{nHeight,    nWidth,   nEscapement,   nOrientation,   nWeight,  bItalic,         bUnderline,
+                cStrikeOut, nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, {}};
+    if (lpszFacename)
+        std::strncpy(log.lfFaceName, lpszFacename, sizeof(log.lfFaceName) - 1);
+    return CreateFontIndirect(&log);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* font) {
+    if (m_hObject)
+        return FALSE;
+    m_hObject = ::CreateFontIndirect(font);
+    return m_hObject != 0;
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName) {
+    LOGFONT log{};
+    log.lfHeight = -MulDiv(nPointSize, 96, 720); // 96 pixels per inch
+    log.lfWeight = FW_NORMAL;
+    if (lpszFaceName)
+        std::strncpy(log.lfFaceName, lpszFaceName, sizeof(log.lfFaceName) - 1);
+    return CreateFontIndirect(&log);
+}
+
+BOOL CFont::DeleteObject() {
+    if (!m_hObject)
+        return FALSE;
+    const BOOL ok = ::DeleteObject(m_hObject);
+    m_hObject = 0;
+    return ok;
+}
+
+BOOL CFont::GetLogFont(LOGFONT* font) const {
+    auto it = fonts().fonts.find(m_hObject);
+    if (!font || it == fonts().fonts.end())
+        return FALSE;
+    *font = it->second.log;
+    return TRUE;
+}
+
+CFont* CFont::FromHandle(HFONT hFont) {
+    auto it = fonts().fonts.find(hFont);
+    if (it == fonts().fonts.end())
+        return nullptr;
+    if (!it->second.view) {
+        it->second.view = std::make_unique<CFont>();
+        it->second.view->m_hObject = hFont;
+        it->second.view->m_bOwner = false;
+    }
+    return it->second.view.get();
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+    const COLORREF old = m_textColor;
+    m_textColor = color;
+    m_hasTextColor = true;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+    const COLORREF old = m_bkColor;
+    m_bkColor = color;
+    return old;
+}
+
+int CDC::SetBkMode(int mode) {
+    const int old = m_bkMode;
+    m_bkMode = mode;
+    return old;
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+    auto* painter = static_cast<QPainter*>(m_painter);
+    const QPixmap pixmap = IconPixmap(hIcon, GetSystemMetrics(SM_CXICON));
+    if (!painter || pixmap.isNull())
+        return FALSE;
+    painter->drawPixmap(x, y, pixmap);
+    return TRUE;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    QWidget* widget = pWnd ? WidgetOf(pWnd->m_hWnd) : nullptr;
+    if (widget && widget == WidgetBeingPainted())
+        m_painter = new QPainter(widget);
+}
+
+CPaintDC::~CPaintDC() {
+    delete static_cast<QPainter*>(m_painter);
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    default:
+        return 0;
+    }
+}

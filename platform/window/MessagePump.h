@@ -1,0 +1,15 @@
+#pragma once
+// Running the window thread's queue from code that has no loop of its own: tests, and start-up
+// code waiting for a window. Posted messages, timers and cross-thread sends are handled meanwhile.
+#include <functional>
+
+namespace qv::window {
+
+// Handles everything that is due now.
+void PumpMessages();
+// Handles messages until done() is true or timeoutMs have passed; returns done().
+bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs);
+// Handles messages for ms milliseconds.
+void PumpMessagesFor(int ms);
+
+} // namespace qv::window

@@ -1,0 +1,111 @@
+#include "platform/window/ModalScript.h"
+
+#include "platform/window/CDialog.h"
+#include "platform/window/MessagePump.h"
+#include "platform/window/WindowTable.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+
+namespace qv::window {
+namespace {
+
+constexpr int kScriptedDialogTimeoutMs = 10000;
+
+std::deque<ModalAction>& queue() {
+    static std::deque<ModalAction> q;
+    return q;
+}
+
+int QtKeyOf(UINT vk) {
+    switch (vk) {
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    default:
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+            return static_cast<int>(vk);
+        return 0;
+    }
+}
+
+} // namespace
+
+void ScriptNextModal(ModalAction action) {
+    queue().push_back(std::move(action));
+}
+void ClearModalScripts() {
+    queue().clear();
+}
+int PendingModalScripts() {
+    return static_cast<int>(queue().size());
+}
+
+void PressButton(CWnd& dialog, int id) {
+    WindowRecord* c = FindChild(dialog.m_hWnd, static_cast<UINT>(id));
+    if (auto* b = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr; b && b->isVisible())
+        b->click(); // does nothing on a disabled button, as a real click
+}
+
+void PressKey(CWnd& window, UINT vk) {
+    QWidget* w = WidgetOf(window.m_hWnd);
+    if (!w)
+        return;
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    const int key = QtKeyOf(vk);
+    const QString text = vk == VK_RETURN   ? QStringLiteral("\r")
+                         : vk == VK_ESCAPE ? QStringLiteral("\x1b")
+                                           : QString();
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(guard, &release);
+    }
+}
+
+void PressCloseBox(CWnd& window) {
+    if (QWidget* w = WidgetOf(window.m_hWnd))
+        w->close();
+}
+
+void StartModalScript(CDialog& dialog) {
+    if (queue().empty())
+        return;
+    ModalAction action = std::move(queue().front());
+    queue().pop_front();
+    const HWND hwnd = dialog.m_hWnd;
+    QTimer::singleShot(0, [hwnd, action = std::move(action)] {
+        // Let the window system activate the new window first, as a person would see it.
+        PumpMessagesUntil(
+            [hwnd] {
+                QWidget* w = WidgetOf(hwnd);
+                return !w || w->isActiveWindow();
+            },
+            500);
+        auto* box = dynamic_cast<CDialog*>(CWnd::FromHandle(hwnd));
+        if (!box)
+            return;
+        action(*box);
+        QTimer::singleShot(kScriptedDialogTimeoutMs, [hwnd] {
+            if (auto* open = dynamic_cast<CDialog*>(CWnd::FromHandle(hwnd))) {
+                std::fprintf(stderr, "modal dialog %u left open by its test script; ending it with -1\n",
+                             open->GetTemplateID());
+                open->EndDialog(-1);
+            }
+        });
+    });
+}
+
+} // namespace qv::window

@@ -1,0 +1,210 @@
+// Controls by id: texts and states, notifications, run-time buttons, the list view, data
+// exchange, icons, fonts and the static text colour of OnCtlColor.
+#include "WindowTestDialogs.h"
+#include "platform/window/GdiInternal.h"
+#include "platform/window/MessagePump.h"
+#include "platform/window/ModalScript.h"
+#include "platform/window/WindowTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace qv::window;
+
+namespace {
+
+class CBoundDialog : public CTestDialog {
+public:
+    CButton m_chkBound;
+    CListCtrl m_list;
+    int m_nCheck = 0;
+    CString m_strText;
+    bool m_bBindMissing = false;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_TEST_CHECK, m_chkBound);
+        DDX_Control(pDX, IDC_TEST_LIST, m_list);
+        DDX_Check(pDX, IDC_TEST_CHECK, m_nCheck);
+        DDX_Text(pDX, IDC_TEST_EDIT, m_strText);
+        if (m_bBindMissing)
+            DDX_Text(pDX, 4711, m_strText);
+    }
+};
+
+struct ControlsTest : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(dlg.Create(IDD_TEST)); }
+    CTestDialog dlg;
+};
+
+} // namespace
+
+TEST_F(ControlsTest, TextsAndStatesById) {
+    CString text;
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_TEST_STATIC, text), 5);
+    EXPECT_EQ(text, "Plain");
+    dlg.GetDlgItem(IDC_TEST_GROUP)->GetWindowText(text);
+    EXPECT_EQ(text, "Group");
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "12.03");
+    dlg.GetDlgItemText(IDC_TEST_EDIT, text);
+    EXPECT_EQ(text, "12.03");
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_EDIT)->GetStyle() & (ES_READONLY | WS_BORDER), ES_READONLY | WS_BORDER);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_EDIT)->GetDlgCtrlID(), IDC_TEST_EDIT);
+    EXPECT_EQ(dlg.GetDlgItem(4711), nullptr);
+
+    CWnd* ok = dlg.GetDlgItem(IDOK);
+    EXPECT_FALSE(ok->EnableWindow(FALSE)); // was enabled
+    EXPECT_TRUE(ok->EnableWindow(FALSE));  // was disabled
+    EXPECT_FALSE(ok->IsWindowEnabled());
+    dlg.EnableWindow(FALSE); // a disabled dialog leaves its controls' own state alone
+    EXPECT_TRUE(dlg.GetDlgItem(IDCANCEL)->IsWindowEnabled());
+    dlg.EnableWindow(TRUE);
+
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_TEST_STATIC)->IsWindowVisible());
+    dlg.GetDlgItem(IDC_TEST_STATIC)->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_TEST_STATIC)->IsWindowVisible());
+
+    dlg.CheckDlgButton(IDC_TEST_CHECK, BST_CHECKED);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_TEST_CHECK), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(IDC_TEST_CHECK))->GetCheck(), BST_CHECKED);
+}
+
+TEST_F(ControlsTest, NotificationsArriveAsCommandsWithTheirCode) {
+    dlg.ShowWindow(SW_SHOW);
+    PressButton(dlg, IDC_TEST_CHECK);
+    EXPECT_EQ(dlg.CountCommand(BN_CLICKED, IDC_TEST_CHECK), 1);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_TEST_CHECK), static_cast<UINT>(BST_CHECKED)); // automatic
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "x");
+    EXPECT_EQ(dlg.CountCommand(EN_CHANGE, IDC_TEST_EDIT), 1);
+    PressButton(dlg, IDC_TEST_APPLY);
+    EXPECT_EQ(dlg.CountCommand(BN_CLICKED, IDC_TEST_APPLY), 1);
+    dlg.GetDlgItem(IDC_TEST_APPLY)->EnableWindow(FALSE);
+    PressButton(dlg, IDC_TEST_APPLY);
+    EXPECT_EQ(dlg.CountCommand(BN_CLICKED, IDC_TEST_APPLY), 1);
+}
+
+TEST_F(ControlsTest, RunTimeButtonTakesIdFontAndDefaultStyle) {
+    CButton button;
+    ASSERT_TRUE(button.Create("Run", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                              CRect(10, 20, 85, 43), &dlg, 600));
+    EXPECT_FALSE(button.Create("Again", WS_CHILD, CRect(), &dlg, 601)); // one window per object
+    EXPECT_EQ(dlg.GetDlgItem(600), &button);
+    CRect rc;
+    button.GetWindowRect(rc);
+    dlg.ScreenToClient(rc);
+    EXPECT_EQ(rc, CRect(10, 20, 85, 43));
+
+    CFont* font = dlg.GetDlgItem(IDOK)->GetFont();
+    ASSERT_NE(font, nullptr);
+    button.SetFont(font, TRUE);
+    EXPECT_EQ(button.GetFont()->m_hObject, font->m_hObject);
+
+    EXPECT_EQ(LOWORD(dlg.GetDefID()), IDOK); // the template's default push button
+    static_cast<CButton*>(dlg.GetDlgItem(IDOK))->SetButtonStyle(BS_PUSHBUTTON);
+    EXPECT_EQ(dlg.GetDefID(), 0u);
+    button.SetButtonStyle(BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(button.GetButtonStyle() & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(dlg.GetDefID(), static_cast<DWORD>(MAKELPARAM(600, DC_HASDEFID)));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(WidgetOf(button.m_hWnd))->isDefault());
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(button.m_hWnd, 0u);
+}
+
+TEST_F(ControlsTest, ReportListKeepsColumnsRowsAndCells) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_TEST_LIST));
+    EXPECT_EQ(list->InsertColumn(0, "Disk", LVCFMT_LEFT, 60), 0);
+    EXPECT_EQ(list->InsertColumn(1, "Status", LVCFMT_LEFT, 80), 1);
+    EXPECT_EQ(list->GetColumnWidth(1), 80);
+    EXPECT_EQ(list->InsertItem(0, "Disk0"), 0);
+    EXPECT_EQ(list->InsertItem(9, "Disk1"), 1); // past the end: appended
+    EXPECT_TRUE(list->SetItemText(1, 1, "OK"));
+    EXPECT_FALSE(list->SetItemText(2, 1, "x"));
+    EXPECT_FALSE(list->SetItemText(0, 2, "x"));
+    EXPECT_EQ(list->GetItemText(1, 1), "OK");
+    EXPECT_EQ(list->InsertColumn(0, "No", LVCFMT_RIGHT, 20), 0); // cells move right with it
+    EXPECT_EQ(list->GetItemText(1, 2), "OK");
+    EXPECT_EQ(list->GetItemText(1, 1), "Disk1");
+    EXPECT_TRUE(list->DeleteItem(0));
+    EXPECT_EQ(list->GetItemText(0, 1), "Disk1");
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_TRUE(list->DeleteAllItems());
+    EXPECT_EQ(list->GetItemCount(), 0);
+    list->EnableWindow(FALSE);
+    EXPECT_FALSE(list->IsWindowEnabled());
+}
+
+TEST(Controls, DataExchangeBindsMembersAndMovesValues) {
+    CBoundDialog dlg;
+    dlg.m_nCheck = 1;
+    dlg.m_strText = "Error";
+    ASSERT_TRUE(dlg.Create(IDD_TEST)); // OnInitDialog exchanges towards the controls
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_CHECK), &dlg.m_chkBound);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_LIST), &dlg.m_list);
+    EXPECT_EQ(dlg.m_chkBound.GetCheck(), BST_CHECKED);
+    CString text;
+    dlg.GetDlgItemText(IDC_TEST_EDIT, text);
+    EXPECT_EQ(text, "Error");
+
+    dlg.m_chkBound.SetCheck(BST_UNCHECKED);
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "No Error");
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nCheck, 0);
+    EXPECT_EQ(dlg.m_strText, "No Error");
+    dlg.m_bBindMissing = true;
+    EXPECT_FALSE(dlg.UpdateData(TRUE));
+}
+
+TEST(Controls, BoundMemberGoneFirstHandsTheControlBack) {
+    CTestDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    {
+        CButton bound;
+        CDataExchange dx(&dlg, FALSE);
+        DDX_Control(&dx, IDC_TEST_CHECK, bound);
+        EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_CHECK), &bound);
+    }
+    CWnd* check = dlg.GetDlgItem(IDC_TEST_CHECK);
+    ASSERT_NE(check, nullptr);
+    check->SetWindowText("still there");
+    CString text;
+    check->GetWindowText(text);
+    EXPECT_EQ(text, "still there");
+}
+
+TEST_F(ControlsTest, IconStaticsShowSystemAndProgramIcons) {
+    auto* icon = static_cast<CStatic*>(dlg.GetDlgItem(IDC_TEST_ICON));
+    EXPECT_EQ(icon->GetIcon(), IDI_EXCLAMATION); // named in the template
+    EXPECT_EQ(icon->SetIcon(LoadIcon(nullptr, IDI_HAND)), IDI_EXCLAMATION);
+    EXPECT_EQ(icon->GetIcon(), IDI_HAND);
+    CRect rc;
+    icon->GetWindowRect(rc);
+    EXPECT_EQ(rc.Width(), 32);
+    EXPECT_EQ(rc.Height(), 32);
+    EXPECT_FALSE(qobject_cast<QLabel*>(WidgetOf(icon->m_hWnd))->pixmap().isNull());
+    EXPECT_EQ(LoadIcon(nullptr, 4711), 0u);
+}
+
+TEST_F(ControlsTest, BoldFontGoesToAStatic) {
+    CFont bold;
+    ASSERT_TRUE(bold.CreateFont(13, 0, 0, 0, FW_BOLD, 0, 0, 0, 128, 0, 0, 0, 0, "MS Sans Serif"));
+    CWnd* label = dlg.GetDlgItem(IDC_TEST_RED);
+    label->SendMessage(WM_SETFONT, bold.m_hObject, TRUE);
+    EXPECT_EQ(label->GetFont()->m_hObject, bold.m_hObject);
+    const QFont shown = WidgetOf(label->m_hWnd)->font();
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(shown.family(), QStringLiteral("Sans"));
+    EXPECT_NE(dlg.GetDlgItem(IDC_TEST_STATIC)->GetFont()->m_hObject, bold.m_hObject);
+}
+
+TEST_F(ControlsTest, OnCtlColorGivesAStaticItsTextColour) {
+    dlg.ShowWindow(SW_SHOW);
+    QWidget* red = WidgetOf(dlg.GetDlgItem(IDC_TEST_RED)->m_hWnd);
+    QWidget* plain = WidgetOf(dlg.GetDlgItem(IDC_TEST_STATIC)->m_hWnd);
+    red->grab(); // paints, asking the dialog with WM_CTLCOLORSTATIC
+    plain->grab();
+    EXPECT_EQ(red->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}

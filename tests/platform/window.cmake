@@ -1,0 +1,10 @@
+qv_add_test(platform_window_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/WindowTestDialogs.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowUnitsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowMessagesTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowDialogTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowControlsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowGeometryTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowTrayTest.cpp
+    LIBS qvplatform)
