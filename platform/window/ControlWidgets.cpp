@@ -21,9 +21,12 @@
 namespace qv::window {
 namespace {
 
+// A dialog on its way out hears nothing more from its controls.
 void Notify(QWidget* widget, WORD code) {
     WindowRecord* r = FindWindowOfWidget(widget);
-    if (r && r->child && r->widget == widget && !r->destroying)
+    if (!r || !r->child || r->widget != widget || r->destroying)
+        return;
+    if (const WindowRecord* dialog = FindWindow(r->parent); dialog && !dialog->destroying)
         SendMessage(r->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(r->id), code),
                     static_cast<LPARAM>(r->hwnd));
 }

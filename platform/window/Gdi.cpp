@@ -97,6 +97,28 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
     return h;
 }
 
+HFONT CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, DWORD bItalic,
+                 DWORD bUnderline, DWORD bStrikeOut, DWORD nCharSet, DWORD nOutPrecision,
+                 DWORD nClipPrecision, DWORD nQuality, DWORD nPitchAndFamily, LPCTSTR lpszFace) {
+    LOGFONT log{};
+    log.lfHeight = nHeight;
+    log.lfWidth = nWidth;
+    log.lfEscapement = nEscapement;
+    log.lfOrientation = nOrientation;
+    log.lfWeight = nWeight;
+    log.lfItalic = static_cast<BYTE>(bItalic);
+    log.lfUnderline = static_cast<BYTE>(bUnderline);
+    log.lfStrikeOut = static_cast<BYTE>(bStrikeOut);
+    log.lfCharSet = static_cast<BYTE>(nCharSet);
+    log.lfOutPrecision = static_cast<BYTE>(nOutPrecision);
+    log.lfClipPrecision = static_cast<BYTE>(nClipPrecision);
+    log.lfQuality = static_cast<BYTE>(nQuality);
+    log.lfPitchAndFamily = static_cast<BYTE>(nPitchAndFamily);
+    if (lpszFace)
+        std::strncpy(log.lfFaceName, lpszFace, sizeof(log.lfFaceName) - 1);
+    return CreateFontIndirect(&log);
+}
+
 BOOL DeleteObject(HFONT font) {
     return fonts().fonts.erase(font) ? TRUE : FALSE;
 }
@@ -109,11 +131,12 @@ CFont::~CFont() {
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
                        BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
                        BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
-    LOGFONT log{nHeight,    nWidth,   nEscapement,   nOrientation,   nWeight,  bItalic,         bUnderline,
-                cStrikeOut, nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, {}};
-    if (lpszFacename)
-        std::strncpy(log.lfFaceName, lpszFacename, sizeof(log.lfFaceName) - 1);
-    return CreateFontIndirect(&log);
+    if (m_hObject)
+        return FALSE;
+    m_hObject =
+        ::CreateFont(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline, cStrikeOut,
+                     nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, lpszFacename);
+    return m_hObject != 0;
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* font) {

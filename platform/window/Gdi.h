@@ -28,6 +28,9 @@ struct LOGFONT {
 };
 
 HFONT CreateFontIndirect(const LOGFONT* font);
+HFONT CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, DWORD bItalic,
+                 DWORD bUnderline, DWORD bStrikeOut, DWORD nCharSet, DWORD nOutPrecision,
+                 DWORD nClipPrecision, DWORD nQuality, DWORD nPitchAndFamily, LPCTSTR lpszFace);
 BOOL DeleteObject(HFONT font);
 
 class CFont {

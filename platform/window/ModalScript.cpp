@@ -63,9 +63,13 @@ void PressKey(CWnd& window, UINT vk) {
         return;
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
     const int key = QtKeyOf(vk);
-    const QString text = vk == VK_RETURN   ? QStringLiteral("\r")
-                         : vk == VK_ESCAPE ? QStringLiteral("\x1b")
-                                           : QString();
+    QString text;
+    if (vk == VK_RETURN)
+        text = QStringLiteral("\r");
+    else if (vk == VK_ESCAPE)
+        text = QStringLiteral("\x1b");
+    else if (vk == VK_SPACE || (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        text = QChar(static_cast<char16_t>(vk));
     QPointer<QWidget> guard(target);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);

@@ -93,6 +93,33 @@ TEST(DialogModal, ApplicationSwallowingEscapeKeepsTheDialogOpen) {
     EXPECT_EQ(dlg.m_nCancels, 0);
 }
 
+// Keys the dialog does not take go on to the focused control, and Tab moves the focus; the edit
+// reports getting and losing it.
+TEST(DialogModal, OtherKeysReachTheFocusedControl) {
+    CTestDialog dlg;
+    CString typed;
+    int afterTab = 0, afterNext = 0, setFocus = 0, killFocus = 0;
+    ScriptNextModal([&](CDialog& d) {
+        setFocus = dlg.CountCommand(EN_SETFOCUS, IDC_TEST_EDIT);
+        static_cast<CEdit*>(d.GetDlgItem(IDC_TEST_EDIT))->SetReadOnly(FALSE);
+        PressKey(d, 'A');
+        PressKey(d, '7');
+        d.GetDlgItemText(IDC_TEST_EDIT, typed);
+        PressKey(d, VK_TAB);
+        afterTab = CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0;
+        killFocus = dlg.CountCommand(EN_KILLFOCUS, IDC_TEST_EDIT);
+        d.NextDlgCtrl();
+        afterNext = CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0;
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(typed, "A7");
+    EXPECT_EQ(afterTab, IDC_TEST_CHECK);
+    EXPECT_EQ(afterNext, IDC_TEST_LIST);
+    EXPECT_EQ(setFocus, 1);
+    EXPECT_EQ(killFocus, 1);
+}
+
 TEST(DialogModal, OwnerIsDisabledMeanwhileAndDestroyingItEndsTheDialog) {
     CTestDialog owner;
     ASSERT_TRUE(owner.Create(IDD_TEST_HIDDEN));

@@ -100,6 +100,8 @@ const MessageMap* CTestDialog::GetMessageMap() const {
                                     OnCommand<&CTestDialog::OnApply>(IDC_TEST_APPLY),
                                     OnCommand<&CTestDialog::OnCheck>(IDC_TEST_CHECK),
                                     OnControl<&CTestDialog::OnEditChange>(EN_CHANGE, IDC_TEST_EDIT),
+                                    OnControl<&CTestDialog::OnEditSetFocus>(EN_SETFOCUS, IDC_TEST_EDIT),
+                                    OnControl<&CTestDialog::OnEditKillFocus>(EN_KILLFOCUS, IDC_TEST_EDIT),
                                     OnMessage<&CTestDialog::OnDouble>(WM_TEST_DOUBLE),
                                 }};
     return &map;
@@ -153,6 +155,13 @@ void CTestDialog::OnCheck() {
 }
 void CTestDialog::OnEditChange() {
     m_log.push_back({WM_COMMAND, MAKEWPARAM(IDC_TEST_EDIT, EN_CHANGE), 0});
+}
+
+void CTestDialog::OnEditSetFocus() {
+    m_log.push_back({WM_COMMAND, MAKEWPARAM(IDC_TEST_EDIT, EN_SETFOCUS), 0});
+}
+void CTestDialog::OnEditKillFocus() {
+    m_log.push_back({WM_COMMAND, MAKEWPARAM(IDC_TEST_EDIT, EN_KILLFOCUS), 0});
 }
 
 LRESULT CTestDialog::OnDouble(WPARAM wParam, LPARAM lParam) {

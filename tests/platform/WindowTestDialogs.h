@@ -53,6 +53,8 @@ protected:
     void OnDestroy();
     void OnApply();
     void OnEditChange();
+    void OnEditSetFocus();
+    void OnEditKillFocus();
     void OnCheck();
     LRESULT OnDouble(WPARAM wParam, LPARAM lParam);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
