@@ -1,0 +1,91 @@
+#include "monitor/CMonitorApp.h"
+
+#include "core/CQV_Registry.h"
+#include "monitor/CMonitorDlg.h"
+#include "monitor/MonitorIds.h"
+#include "monitor/MonitorMessages.h"
+#include "platform/NamedMutex.h"
+#include "platform/Sockets.h"
+#include "platform/window/TerminationSignals.h"
+
+#include <cstring>
+
+using qv::monitor::Message;
+using qv::monitor::ShowMessage;
+
+CMonitorDlg* g_pMonitorDlg = nullptr;
+
+namespace {
+constexpr const char* kMutexName = "ORVANE_MUTEX";
+constexpr const char* kSupervisorWord = "supervisorkey";
+} // namespace
+
+namespace qv::monitor {
+bool IsSupervisorCommandLine(const char* commandLine) {
+    return commandLine && std::strcmp(commandLine, kSupervisorWord) == 0;
+}
+} // namespace qv::monitor
+
+int IsSupervisorMode() {
+    const CWinApp* app = AfxGetApp();
+    return app && qv::monitor::IsSupervisorCommandLine(app->m_lpCmdLine) ? 1 : 0;
+}
+
+CMonitorApp::CMonitorApp() = default;
+
+CMonitorApp::~CMonitorApp() {
+    if (g_pMonitorDlg && g_pMonitorDlg->m_hWnd) {
+        delete g_pMonitorDlg;
+        g_pMonitorDlg = nullptr;
+    }
+}
+
+int CMonitorApp::IsSupervisorMode() const {
+    return qv::monitor::IsSupervisorCommandLine(m_lpCmdLine) ? 1 : 0;
+}
+
+BOOL CMonitorApp::InitInstance() {
+    Enable3dControls();
+
+    // One monitor per machine. A second one says so and leaves the first alone.
+    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
+        (void)running; // kept open until this process ends, as the check left it
+        ShowMessage(Message::AlreadyRunning);
+        return FALSE;
+    }
+    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
+
+    WSADATA wsaData;
+    if (WSAStartup(MAKEWORD(1, 1), &wsaData) != 0) {
+        ShowMessage(Message::SocketsFailed);
+        return FALSE;
+    }
+
+    // Every missing setting gets its default before anything reads one.
+    CQV_Registry defaults;
+    defaults.CreateDefaultReg();
+
+    g_pMonitorDlg = new CMonitorDlg(m_pMainWnd);
+    if (g_pMonitorDlg->InitDriver() != 1)
+        return FALSE; // the operator was told; the quit is asked for
+    g_pMonitorDlg->Create();
+    m_pMainWnd = g_pMonitorDlg;
+    // SIGTERM and SIGINT end the monitor the way a confirmed Close does.
+    if (g_pMonitorDlg->m_hWnd)
+        qv::window::RouteTerminationSignals(g_pMonitorDlg->m_hWnd, WM_TERMINATION_SIGNAL);
+    return TRUE;
+}
+
+BOOL CMonitorApp::PreTranslateMessage(MSG* pMsg) {
+    // Escape never reaches a dialog's keys, so it can neither close the window nor answer a box.
+    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+        return FALSE;
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+int CMonitorApp::ExitInstance() {
+    qv::window::RestoreTerminationSignals();
+    if (m_hMutex)
+        ReleaseMutex(m_hMutex);
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The resident monitor's application: one instance per machine (mutex "ORVANE_MUTEX"), supervisor
+// or user mode by its command line, socket start-up, missing default settings, the main window,
+// and Escape kept from every window.
+#include "platform/Afx.h"
+
+class CMonitorDlg;
+
+class CMonitorApp : public CWinApp {
+public:
+    CMonitorApp();
+    ~CMonitorApp() override;
+
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int ExitInstance() override;
+
+    int IsSupervisorMode() const;
+
+    HANDLE m_hMutex = nullptr;
+};
+
+// The main window once it is created; null before.
+extern CMonitorDlg* g_pMonitorDlg;
+
+// 1 when the running application's command line selects supervisor mode, else 0 (also when there
+// is no application object).
+int IsSupervisorMode();
+
+namespace qv::monitor {
+// The command line's rule: supervisor mode only for exactly "supervisorkey".
+bool IsSupervisorCommandLine(const char* commandLine);
+} // namespace qv::monitor

@@ -1,0 +1,140 @@
+// CMonitorDlg: one poll, once a second on the window thread. The timer is one-shot: killed at the
+// poll's start, re-armed at its end, so two polls never overlap and a long poll only delays the
+// next one. The whole poll reads the settings inside one read transaction, so each read costs no
+// transaction of its own; it ends before the timer is re-armed, and a change saved meanwhile is
+// seen by the next poll.
+#include "core/IconResources.h"
+#include "monitor/CMonitorApp.h"
+#include "monitor/CMonitorDlg.h"
+#include "monitor/MonitorIds.h"
+#include "platform/Registry.h"
+
+void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
+    CDialog::OnTimer(nIDEvent); // 1
+    int nShutdown = 0;
+    {
+        qv::RegistryReadScope settings;
+        nShutdown = Poll(); // 2 to 17
+    }
+    // 18. After an operating-system shutdown was started the next poll waits longer.
+    m_nTimerID = SetTimer(kPollTimerId, nShutdown == 1 ? kPollAfterShutdownMs : kPollMs);
+}
+
+int CMonitorDlg::Poll() {
+    PollBuzzerButton();                         // 2
+    KillTimer(m_nTimerID);                      // 3
+    const int bSupervisor = IsSupervisorMode(); // 4
+    PollTrayIcon();                             // 5
+    ShowAllChannels(bSupervisor);               // 6
+    PollMasks();                                // 7
+    int nSeconds = 0;                           // 8: the watchdog is reloaded once per poll
+    m_Wdt.SetCounter(&nSeconds);
+    SetWdtCounter(nSeconds);
+    PollWatchdog(bSupervisor);  // 9
+    PollBacklight(bSupervisor); // 10
+    PollStatusRecordStates();   // 11
+    int bBuzzer = 0;
+    PollMirrorDisk(bBuzzer); // 12
+    if (SmartAvailable())
+        PollSmart(bBuzzer);                               // 13
+    PollChannelEvents(bSupervisor, bBuzzer);              // 14
+    const int nShutdown = PollBuzzerAndShutdown(bBuzzer); // 15
+    PollDiskTurnOff();                                    // 16
+    PollRemoteService();                                  // 17
+    return nShutdown;
+}
+
+// Step 2: "Buzzer Off" usable exactly while the buzzer sounds; comes with the buzzer window
+// (CQV_Beep::GetStartBuzzerFlag).
+void CMonitorDlg::PollBuzzerButton() {}
+
+// Step 5: a tray icon whose last add or change failed is changed, or else added, again.
+void CMonitorDlg::PollTrayIcon() {
+    if (m_bTrayIcon)
+        return;
+    const HICON hIcon = m_bErrorShown == 1 ? IDI_TRAY_ERROR : IDI_TRAY_NORMAL;
+    m_bTrayIcon = TrayModify(hIcon);
+    if (!m_bTrayIcon)
+        m_bTrayIcon = TrayInsert(hIcon);
+}
+
+// Step 7: the hardware's own reactions, each mask computed right before its driver call.
+void CMonitorDlg::PollMasks() {
+    int nMask = 1;
+    m_Wdt.SetMask(2, &nMask);
+    SetWdtMask(2, nMask);
+    m_Wdt.SetMask(3, &nMask);
+    SetWdtMask(3, nMask);
+    m_Wdt.SetMask(4, &nMask);
+    SetWdtResetMask(nMask);
+    m_Universal.SetInMask(1, &nMask);
+    SetUniversalInMask(1, nMask);
+    m_Universal.SetInMask(2, &nMask);
+    SetUniversalInMask(2, nMask);
+    m_Reset.SetMask(&nMask);
+    SetResetMask(nMask);
+}
+
+// Step 9.
+void CMonitorDlg::PollWatchdog(int bSupervisor) {
+    int nRunning = 0;
+    if (bSupervisor && RunningWdt(&nRunning) == 1)
+        ShowWatchdog(nRunning);
+}
+
+// Step 10.
+void CMonitorDlg::PollBacklight(int bSupervisor) {
+    int nError = 0;
+    if (GetLightblowErr(&nError) == 1)
+        ShowBacklight(nError, bSupervisor);
+}
+
+// Step 11: states of the status record's error words; comes with the status record.
+void CMonitorDlg::PollStatusRecordStates() {}
+
+// Step 12: the mirror set (error indication, display, channel 13's error and actions); comes with
+// the mirror-disk monitoring.
+void CMonitorDlg::PollMirrorDisk(int&) {}
+
+// Step 13: the disks' SMART data at the configured interval; comes with the SMART monitoring.
+void CMonitorDlg::PollSmart(int&) {}
+
+// Step 14: the driver's event of every monitored channel. A failure latches the channel until
+// Reset and begins the error period.
+void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
+    for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
+        int nState = 0;
+        if (m_nEnabled[nChannel] == 1 && GetEvent(nChannel, &nState) == 1) {
+            if (nState == 1)
+                m_nLatched[nChannel] = 1;
+            if (nChannel <= 8 || nChannel == 11 || nChannel == 12)
+                ShowEventError(nChannel, nState, bSupervisor);
+            if (nState == 1) {
+                ShowErrorSeen();
+                PollChannelError(nChannel, bBuzzer);
+            }
+        }
+        PollStatusRecordEnableBit(nChannel);
+    }
+}
+
+// Step 14, a failing channel: the event-log record once per error period, the event engine's
+// actions (ChkEvent) and the status record's error bit; come with the event engine and the status
+// record.
+void CMonitorDlg::PollChannelError(int, int&) {}
+
+// Step 14, every channel: the status record's enable bit; comes with the status record.
+void CMonitorDlg::PollStatusRecordEnableBit(int) {}
+
+// Step 15: the buzzer and a requested shutdown (StartBuzzer, StartShutdown); come with the event
+// engine. Returns 1 when an operating-system shutdown was started.
+int CMonitorDlg::PollBuzzerAndShutdown(int) {
+    return 0;
+}
+
+// Step 16: idle disks to standby; comes with the mirror-disk monitoring.
+void CMonitorDlg::PollDiskTurnOff() {}
+
+// Step 17: values and inputs into the status record, handed to the remote service; come with the
+// status record and the remote service.
+void CMonitorDlg::PollRemoteService() {}

@@ -1,0 +1,202 @@
+// CMonitorDlg: the driver check before the window exists, the first display and the tray icon,
+// and the end of the window.
+#include "core/CQV_Registry.h"
+#include "core/IconResources.h"
+#include "monitor/CMonitorApp.h"
+#include "monitor/CMonitorDlg.h"
+#include "monitor/MonitorIds.h"
+#include "monitor/MonitorMessages.h"
+#include "platform/Sleep.h"
+
+#include <climits>
+#include <cstring>
+
+using qv::monitor::Message;
+using qv::monitor::ShowMessage;
+
+namespace {
+constexpr unsigned long kNotifyIconDataSize = 88;
+constexpr unsigned int kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
+constexpr unsigned int kTrayIconId = 0;
+} // namespace
+
+int CMonitorDlg::InitDriver() {
+    int nRetry = 2;
+    int nWait = 5000;
+    CQV_Registry retry;
+    retry.GetRegRetryParam("RETRY", 20, &nRetry);
+    retry.GetRegRetryParam("RETRY", 21, &nWait);
+    // A damaged negative wait would be a wait of weeks; it counts as none.
+    const DWORD waitMs = nWait > 0 ? static_cast<DWORD>(nWait) : 0;
+
+    // At most "Retry" + 1 attempts, each failed one followed by a wait.
+    for (int nCount = 0; GetDrvHandle() != 0;) {
+        Sleep(waitMs);
+        if (++nCount > nRetry) {
+            ShowMessage(Message::DriverNotFound);
+            PostQuitMessage(0);
+            return 0;
+        }
+    }
+
+    int nMajor = 0;
+    int nMinor = 0;
+    if (GetDrvVersion(&nMajor, &nMinor) != 1 || nMajor < 1 || (nMajor == 1 && nMinor < 0)) {
+        ShowMessage(Message::DriverTooOld);
+        PostQuitMessage(0);
+        return 0;
+    }
+
+    if (GetSmiDrvHandle() == 0) {
+        m_bMirrorDriver = 1;
+        SetIdeErr(0);
+    } else {
+        // Without the mirror driver its monitoring is off for good, also in the settings program.
+        m_bMirrorDriver = 0;
+        if (IsMirrorEnabled())
+            SetMirrorFlag(0);
+    }
+
+    std::memset(m_nEnabled, 0, sizeof(m_nEnabled));
+    std::memset(m_nLatched, 0, sizeof(m_nLatched));
+    m_nIdleCount = 0;
+    std::memset(&m_osvi, 0, sizeof(m_osvi));
+    m_osvi.dwOSVersionInfoSize = sizeof(m_osvi);
+    GetVersionEx(&m_osvi);
+
+    ReadSmartSettings();
+    FindSmartDisks();
+    m_bTrayIcon = 0;
+    return 1;
+}
+
+BOOL CMonitorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    AttachRemoteService();
+    m_listSmart.InsertColumn(0, "Device No.", LVCFMT_LEFT, 70);
+    m_listSmart.InsertColumn(1, "Model", LVCFMT_LEFT, 220);
+    m_listSmart.InsertColumn(2, "Status", LVCFMT_LEFT, 80);
+    StartMonitoring();
+    return TRUE;
+}
+
+void CMonitorDlg::StartMonitoring() {
+    const int bSupervisor = IsSupervisorMode();
+    // 1. The record flags of the error period come with the event engine.
+    // 2.
+    EnableItem(IDC_BUZZER_OFF, FALSE);
+    EnableItem(IDC_RESET, FALSE);
+    // 3. Without a notification area the window is the only way in: show it.
+    m_bTrayIcon = TrayInsert(IDI_TRAY_NORMAL);
+    if (!m_bTrayIcon && !IsWindowVisible())
+        ShowWindow(SW_SHOW);
+    // 4.
+    ShowAllChannels(bSupervisor);
+    // 5.
+    ShowMirrorStatus(bSupervisor);
+    // 6.
+    int nRunning = 0;
+    RunningWdt(&nRunning);
+    if (bSupervisor)
+        ShowWatchdog(nRunning);
+    int nLightError = 0;
+    GetLightblowErr(&nLightError);
+    ShowBacklight(nLightError, bSupervisor);
+    // 7.
+    ResetStatusRecord();
+    // 8. The first poll checks SMART at once.
+    if (SmartAvailable()) {
+        m_nSmartTick = UINT_MAX;
+    } else {
+        m_listSmart.EnableWindow(FALSE);
+        if (m_listSmart.GetItemCount() > 0)
+            m_listSmart.DeleteAllItems();
+    }
+    // 9.
+    m_nTimerID = SetTimer(kPollTimerId, kPollMs);
+}
+
+void CMonitorDlg::ShowAllChannels(int bSupervisor) {
+    for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
+        ReadChannelFlag(nChannel, bSupervisor);
+        if (bSupervisor) {
+            ShowLimits(nChannel);
+            ShowValue(nChannel);
+        }
+    }
+}
+
+bool CMonitorDlg::SmartAvailable() const {
+    return m_osvi.dwPlatformId == VER_PLATFORM_WIN32_NT && m_osvi.dwMajorVersion >= 4;
+}
+
+const char* CMonitorDlg::TrayTip() const {
+    return IsSupervisorMode() ? "Orvane Administrator" : "Orvane User";
+}
+
+int CMonitorDlg::TrayInsert(HICON hIcon) {
+    return TasktrayInsert(kNotifyIconDataSize, m_hWnd, kTrayIconId, kTrayFlags, WM_TRAY_NOTIFY, hIcon,
+                          TrayTip());
+}
+
+int CMonitorDlg::TrayModify(HICON hIcon) {
+    return TasktrayModify(kNotifyIconDataSize, m_hWnd, kTrayIconId, kTrayFlags, WM_TRAY_NOTIFY, hIcon,
+                          TrayTip());
+}
+
+void CMonitorDlg::ShowErrorSeen() {
+    if (m_bErrorShown)
+        return;
+    m_bErrorShown = 1;
+    m_bTrayIcon = TrayModify(IDI_TRAY_ERROR);
+    EnableItem(IDC_RESET, TRUE);
+}
+
+int CMonitorDlg::IsMirrorEnabled() {
+    CQV_Registry reg("MIRROR");
+    int nOn = 0;
+    if (reg.GetRegFlag("MIRROR") == ERROR_SUCCESS)
+        reg.GetRegBuffChk(&nOn);
+    return nOn;
+}
+
+void CMonitorDlg::SetMirrorFlag(int nOn) {
+    CQV_Registry reg("MIRROR");
+    if (reg.GetRegFlag("MIRROR") != ERROR_SUCCESS)
+        return;
+    reg.SetRegBuffChk(nOn == 1 ? 1 : 0);
+    reg.Write();
+}
+
+void CMonitorDlg::OnCancel() {
+    if (qv::monitor::Confirmed(ShowMessage(Message::ConfirmClose)))
+        DestroyWindow();
+}
+
+BOOL CMonitorDlg::DestroyWindow() {
+    FreeSmartSettings();
+    CloseNotice();
+    return CDialog::DestroyWindow();
+}
+
+void CMonitorDlg::OnDestroy() {
+    CDialog::OnDestroy();
+    if (m_nTimerID != 0) {
+        KillTimer(m_nTimerID);
+        StopWdt();
+        TasktrayDelete();
+    } else {
+        PostQuitMessage(0);
+    }
+    CloseRemoteService();
+}
+
+// Parts of start-up and of the end that come with the SMART monitoring and the remote service.
+void CMonitorDlg::ReadSmartSettings() {}   // SMART rules table from "SMART\<model>\nn"
+void CMonitorDlg::FindSmartDisks() {}      // disk presence, SMART support and models
+void CMonitorDlg::FreeSmartSettings() {}   // frees the SMART rules table
+void CMonitorDlg::ResetStatusRecord() {}   // status record reset and filled, handed to the service
+void CMonitorDlg::AttachRemoteService() {} // the remote service learns this window's handle
+void CMonitorDlg::CloseRemoteService() {}  // stops the remote service

@@ -1,0 +1,40 @@
+#pragma once
+// Which controls show a channel in each template, and the pure rules of the channel display:
+// how values are written and how a monitoring flag's text counts.
+#include "platform/CString.h"
+
+namespace qv::monitor {
+
+// Control ids of one channel's row; 0 where the row has no such control.
+struct ChannelControls {
+    int label;
+    int status;
+    int value;
+    int upper;
+    int lower;
+};
+
+// The row of a channel in the supervisor (129) or user (104) template; null for a channel
+// without a row there (9, 10, 13 and 14; 11 in user mode).
+const ChannelControls* ControlsOf(int channel, bool supervisor);
+
+// Mirror-disk labels and boxes (array, master, slave, active) by mode.
+struct MirrorControls {
+    int labels[5];
+    int boxes[4];
+};
+const MirrorControls& MirrorControlsOf(bool supervisor);
+
+// Millivolts as volts with two decimals: 3300 -> "3.30", 999 -> "1.00".
+CString FormatVolt(int millivolts);
+// Degrees as a whole number: 45 -> "45".
+CString FormatTemp(int celsius);
+
+// A monitoring flag as the display reads it: the leading hexadecimal digits as a number, on when
+// it is not 0 ("1", "2", "A" are on; "0", "", "x1" are off).
+bool HexFlagIsOn(const char* text);
+
+// Settings key of a channel's monitoring flag, and the flag's value name ("Flag2" for channel 10).
+const char* FlagValueName(int channel);
+
+} // namespace qv::monitor

@@ -1,0 +1,32 @@
+#pragma once
+// The monitor's message boxes, as one table: start-up (1, 2), driver check (3, 4), Close (5) and
+// Reset (6). Each is a CQV_MdlMsgbox without owner.
+
+namespace qv::monitor {
+
+enum class Message {
+    AlreadyRunning = 1,
+    SocketsFailed = 2,
+    DriverNotFound = 3,
+    DriverTooOld = 4,
+    ConfirmClose = 5,
+    ConfirmReset = 6,
+};
+
+struct MessageText {
+    const char* line1;
+    const char* line2;
+    const char* button1;
+    const char* button2; // null: one button
+    const char* title;
+    int buttonCount;
+    int defaultButton;
+};
+
+const MessageText& TextOf(Message message);
+
+// Shows the box and returns DoModal's result; only 5500 (the first button) is a confirmation.
+int ShowMessage(Message message);
+bool Confirmed(int result);
+
+} // namespace qv::monitor
