@@ -13,7 +13,10 @@ namespace {
 constexpr int kButtonGap = 10;   // each button's distance from the middle
 constexpr int kBottomMargin = 8; // buttons end this far above the bottom
 constexpr int kCheckLeft = 64;
-constexpr int kCheckRight = 256;
+// The box reaches to 8 pixels before the right edge (at least 288 of the narrowest window's 296)
+// rather than to a fixed 256: the desktop font is wider than the original's, and the box's text
+// must not be cut.
+constexpr int kCheckRightMargin = 8;
 constexpr int kCheckTopFromBottom = 48;
 constexpr int kCheckBottomFromBottom = 32;
 } // namespace
@@ -60,7 +63,8 @@ void CQV_PopupMsgbox::MakPopupMessageDialog(int nChannel, CString key) {
         SetButtonPoint(button, &client, &place, right);
     }
     if (m_chkAfterHour.m_hWnd)
-        m_chkAfterHour.MoveWindow(kCheckLeft, client.Height() - kCheckTopFromBottom, kCheckRight - kCheckLeft,
+        m_chkAfterHour.MoveWindow(kCheckLeft, client.Height() - kCheckTopFromBottom,
+                                  client.Width() - kCheckRightMargin - kCheckLeft,
                                   kCheckTopFromBottom - kCheckBottomFromBottom);
 
     for (int i = 0; i < m_nLineCount; ++i) {

@@ -153,7 +153,7 @@ TEST_F(Popup, ThreeLinesStackInSixteenPixelRowsAboveTheBoxAndButtons) {
             EXPECT_EQ(popup.m_rcLabel[i], RectInParent(label)) << i;
         }
     }
-    EXPECT_EQ(RectInParent(&popup.m_chkAfterHour), CRect(64, 64, 256, 80));
+    EXPECT_EQ(RectInParent(&popup.m_chkAfterHour), CRect(64, 64, client.Width() - 8, 80));
     const CRect buzzerOff = RectInParent(popup.GetDlgItem(IDC_POPUP_BUZZEROFF));
     const CRect ok = RectInParent(popup.GetDlgItem(IDOK));
     EXPECT_EQ(buzzerOff.bottom, 104);
