@@ -1,0 +1,3 @@
+# The monitor's poll: CPU time of one OnTimer with every channel monitored (target: median < 1 ms).
+add_executable(monitor_poll_bench ${CMAKE_CURRENT_LIST_DIR}/MonitorPollBench.cpp)
+target_link_libraries(monitor_poll_bench PRIVATE qvmonitor qvsimboard benchmark::benchmark)
