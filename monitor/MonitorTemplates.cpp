@@ -10,15 +10,15 @@ constexpr UINT S = IDC_UNNAMED;
 constexpr DWORD kBox = ES_READONLY;                 // status, value and limit boxes
 constexpr DWORD kList = LVS_REPORT | LVS_SINGLESEL; // the SMART list
 constexpr DWORD kMainStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_3DLOOK | DS_CENTER;
-constexpr qv::window::DialogFont kFont{"MS Sans Serif", 9};
+constexpr qv::window::DialogFont kFont{"MS Sans Serif", 8};
 
 // Supervisor mode: status, value and limits of every channel, watchdog, backlight, mirror, SMART.
 const DialogControl kSupervisorControls[] = {
     {S, K::GroupBox, 7, 0, 261, 94, "Voltage"},
-    {S, K::Static, 58, 6, 43, 8, "Status"},
-    {S, K::Static, 110, 6, 43, 8, "Value"},
-    {S, K::Static, 164, 6, 43, 8, "Upper Limit"},
-    {S, K::Static, 219, 6, 43, 8, "Lower Limit"},
+    {S, K::Static, 58, 6, 50, 8, "Status"},
+    {S, K::Static, 110, 6, 53, 8, "Value"},
+    {S, K::Static, 164, 6, 54, 8, "Upper Limit"},
+    {S, K::Static, 219, 6, 48, 8, "Lower Limit"},
     {1003, K::Static, 13, 16, 40, 8, "+3.3V"},
     {1006, K::Edit, 58, 14, 43, 12, "", kBox},
     {1007, K::Edit, 109, 14, 43, 12, "", kBox},
@@ -56,9 +56,9 @@ const DialogControl kSupervisorControls[] = {
     {1065, K::Edit, 219, 80, 43, 12, "", kBox},
 
     {S, K::GroupBox, 7, 94, 261, 40, "Temperature"},
-    {S, K::Static, 58, 100, 43, 8, "Status"},
-    {S, K::Static, 110, 100, 43, 8, "Value"},
-    {S, K::Static, 164, 100, 43, 8, "Upper Limit"},
+    {S, K::Static, 58, 100, 50, 8, "Status"},
+    {S, K::Static, 110, 100, 53, 8, "Value"},
+    {S, K::Static, 164, 100, 54, 8, "Upper Limit"},
     {1042, K::Static, 13, 111, 40, 8, "System"},
     {1048, K::Edit, 58, 109, 43, 12, "", kBox},
     {1049, K::Edit, 109, 109, 43, 12, "", kBox},

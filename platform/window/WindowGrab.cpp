@@ -1,0 +1,35 @@
+#include "platform/window/WindowGrab.h"
+
+#include "platform/window/WindowTable.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+namespace qv::window {
+
+bool SaveWindowImage(HWND hWnd, const std::string& path) {
+    WindowRecord* r = FindWindow(hWnd);
+    if (!r || !r->widget)
+        return false;
+    QWidget* w = r->widget;
+    const QPixmap client = w->grab();
+    const bool caption = !r->child && (r->style & WS_CAPTION) == WS_CAPTION;
+    const QFontMetrics metrics(w->font());
+    const int bar = caption ? metrics.height() + 8 : 0;
+    QImage image(client.width(), client.height() + bar, QImage::Format_RGB32);
+    image.fill(w->palette().color(QPalette::Window));
+    QPainter p(&image);
+    if (caption) {
+        p.fillRect(0, 0, image.width(), bar, QColor(0x24, 0x3c, 0x70));
+        p.setPen(Qt::white);
+        p.setFont(w->font());
+        p.drawText(QRect(6, 0, image.width() - 12, bar), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+    }
+    p.drawPixmap(0, bar, client);
+    p.end();
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace qv::window

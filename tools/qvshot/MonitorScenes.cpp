@@ -1,0 +1,61 @@
+// Scenes of the monitor's main window: the real CMonitorDlg on a fresh simulated board in a
+// temporary state folder, +12V out of range, after two polls.
+#include "Scenes.h"
+
+#include "core/CQV_Registry.h"
+#include "devices/sim/Board.h"
+#include "monitor/CMonitorApp.h"
+#include "monitor/CMonitorDlg.h"
+#include "monitor/MonitorIds.h"
+#include "platform/window/FakeTray.h"
+#include "platform/window/MessagePump.h"
+#include "platform/window/WindowGrab.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int ShootMonitor(const std::string& path, bool supervisor) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qvshot-XXXXXX").string();
+    if (!::mkdtemp(dir.data()))
+        return 1;
+    ::setenv("QV_STATE_DIR", dir.c_str(), 1);
+    int status = 1;
+    {
+        qv::window::FakeTray tray;
+        CMonitorApp app;
+        char program[] = "qvwatch";
+        char word[] = "supervisorkey";
+        char* argv[] = {program, word};
+        app.SetCommandLine(supervisor ? 2 : 1, argv);
+        qv::sim::Board board;
+        CQV_Registry defaults;
+        defaults.CreateDefaultReg();
+        board.SetValue(2, 13500); // +12V out of range: its row shows "Error"
+        CMonitorDlg dlg;
+        if (board.IsOpen() && dlg.InitDriver() == 1 && dlg.Create()) {
+            dlg.ShowWindow(SW_SHOW);
+            for (int poll = 0; poll < 2; ++poll)
+                dlg.OnTimer(kPollTimerId);
+            qv::window::PumpMessagesFor(200);
+            status = qv::window::SaveWindowImage(dlg.m_hWnd, path) ? 0 : 1;
+            dlg.DestroyWindow();
+        }
+        if (status != 0)
+            std::fprintf(stderr, "qvshot: the monitor window could not be photographed\n");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}
+
+const qv::shot::SceneRegistrar
+    kSupervisor({"monitor-supervisor", "qvwatch main window, supervisor mode (+12V failing)",
+                 [](const std::string& path) { return ShootMonitor(path, true); }});
+const qv::shot::SceneRegistrar kUser({"monitor-user", "qvwatch main window, user mode (+12V failing)",
+                                      [](const std::string& path) { return ShootMonitor(path, false); }});
+
+} // namespace
