@@ -266,9 +266,10 @@ void SetControlText(WindowRecord& r, const QString& text) {
         b->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w); l && r.kind == ControlKind::Static)
         l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w))
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        e->setCursorPosition(0); // as the original: a text wider than the box shows its beginning
+    } else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(text);
     else
         w->setWindowTitle(text);
