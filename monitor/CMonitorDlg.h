@@ -11,6 +11,7 @@
 //   CMonitorDlgDisplay.cpp  the channel status boxes
 //   CMonitorDlgPoll.cpp     one poll (OnTimer), step by step
 //   CMonitorDlgNotice.cpp   the notice window of the remote service
+#include "core/CQV_Event.h"
 #include "core/CQV_Reset.h"
 #include "core/CQV_Tasktray.h"
 #include "core/CQV_Universal.h"
@@ -87,6 +88,7 @@ public:
     int m_bIdeErrSet = 0;
     int m_nLatched[qv::kChannelCount] = {};
     int m_nEnabled[qv::kChannelCount] = {};
+    CQV_Event m_Event;
     CWnd* m_pParent = nullptr;
     UINT m_nTemplateID = 0;
     unsigned int m_nSmartTick = 0;
@@ -123,6 +125,9 @@ private:
     void PollSmart(int& bBuzzer);
     void PollChannelEvents(int bSupervisor, int& bBuzzer);
     void PollChannelError(int nChannel, int& bBuzzer);
+    // Event-log step: the channel's error record, once per error period, when "Event" and the
+    // monitoring flag of key are both on.
+    void RecordChannelError(int nChannel, const char* key);
     void PollStatusRecordEnableBit(int nChannel);
     int PollBuzzerAndShutdown(int bBuzzer);
     void PollDiskTurnOff();

@@ -1,5 +1,7 @@
 // CMonitorDlg: the operator's buttons, the tray icon's callback, minimizing, painting while
 // minimized, and the termination signals.
+#include "core/CQV_Beep.h"
+#include "core/CQV_PopupMsgbox.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
@@ -22,9 +24,13 @@ LRESULT CMonitorDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
 void CMonitorDlg::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     // Minimized, the window goes to the tray; without a tray icon it stays minimized, so that it
-    // can still be reached. The popup window staying on screen comes with the event engine.
-    if (nType == SIZE_MINIMIZED && m_bTrayIcon)
-        ShowWindow(SW_HIDE);
+    // can still be reached. A popup stays on screen either way.
+    if (nType == SIZE_MINIMIZED) {
+        if (m_bTrayIcon)
+            ShowWindow(SW_HIDE);
+        if (m_Event.m_pPopupMsgbox && m_Event.m_pPopupMsgbox->GetSafeHwnd())
+            m_Event.m_pPopupMsgbox->ChkShowWindow(SW_SHOW);
+    }
     UpdateWindow();
 }
 
@@ -50,7 +56,8 @@ void CMonitorDlg::OnMinimize() {
 }
 
 void CMonitorDlg::OnBuzzerOff() {
-    // Stopping the buzzer window (CQV_Beep::StopBuzzer) comes with the event engine.
+    CQV_Beep beep;
+    beep.StopBuzzer(); // the buzzer window stops at its next tick
     EnableItem(IDC_BUZZER_OFF, FALSE);
     GotoDlgCtrl(GetDlgItem(IDC_MINIMIZE));
 }
@@ -58,9 +65,11 @@ void CMonitorDlg::OnBuzzerOff() {
 void CMonitorDlg::OnReset() {
     if (!qv::monitor::Confirmed(ShowMessage(Message::ConfirmReset)))
         return;
-    // The engine's record flags, its action flags and the popup are cleared with the event engine.
+    std::memset(m_Event.m_nRecordFlag, 0, sizeof(m_Event.m_nRecordFlag));
     std::memset(m_nLatched, 0, sizeof(m_nLatched));
     OnBuzzerOff();
+    if (m_Event.m_pPopupMsgbox && m_Event.m_pPopupMsgbox->GetSafeHwnd())
+        m_Event.m_pPopupMsgbox->ClosePopupMsgbox();
     EnableItem(IDC_RESET, FALSE);
     GotoDlgCtrl(GetDlgItem(IDC_MINIMIZE));
     KillTimer(m_nTimerID);
@@ -70,6 +79,7 @@ void CMonitorDlg::OnReset() {
     if (m_bIdeErrSet == 1)
         SetIdeErr(0);
     m_bIdeErrSet = 0;
+    m_Event.ClearEventFlag(); // outputs off, the engine's action flags cleared
     TasktrayDelete();
     m_bTrayIcon = 0;
     StartMonitoring();

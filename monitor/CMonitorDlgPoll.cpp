@@ -3,6 +3,8 @@
 // next one. The whole poll reads the settings inside one read transaction, so each read costs no
 // transaction of its own; it ends before the timer is re-armed, and a change saved meanwhile is
 // seen by the next poll.
+#include "core/CQV_Beep.h"
+#include "core/CQV_Registry.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -44,9 +46,10 @@ int CMonitorDlg::Poll() {
     return nShutdown;
 }
 
-// Step 2: "Buzzer Off" usable exactly while the buzzer sounds; comes with the buzzer window
-// (CQV_Beep::GetStartBuzzerFlag).
-void CMonitorDlg::PollBuzzerButton() {}
+// Step 2: "Buzzer Off" usable exactly while the buzzer sounds.
+void CMonitorDlg::PollBuzzerButton() {
+    EnableItem(IDC_BUZZER_OFF, CQV_Beep::GetStartBuzzerFlag() ? TRUE : FALSE);
+}
 
 // Step 5: a tray icon whose last add or change failed is changed, or else added, again.
 void CMonitorDlg::PollTrayIcon() {
@@ -118,18 +121,43 @@ void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
     }
 }
 
-// Step 14, a failing channel: the event-log record once per error period, the event engine's
-// actions (ChkEvent) and the status record's error bit; come with the event engine and the status
-// record.
-void CMonitorDlg::PollChannelError(int, int&) {}
+// Step 14, a failing channel: the event-log record once per error period and the event engine's
+// actions; the status record's error bit comes with the status record. Channel 13's empty key
+// finds no settings: its record comes from the mirror step.
+void CMonitorDlg::PollChannelError(int nChannel, int& bBuzzer) {
+    RecordChannelError(nChannel, nChannel == 13 ? "" : qv::ChannelKey(nChannel));
+    if (m_Event.ChkEvent(1, nChannel) == 1) {
+        EnableItem(IDC_BUZZER_OFF, TRUE);
+        bBuzzer = 1;
+    }
+}
+
+void CMonitorDlg::RecordChannelError(int nChannel, const char* key) {
+    CQV_Registry reg(key);
+    // A value that cannot be read counts as off.
+    int nEvent = 0;
+    if (reg.GetRegEventFlag(key) == ERROR_SUCCESS)
+        reg.GetRegBuffChk(&nEvent);
+    int nFlag = 0;
+    if ((nChannel == 10 ? reg.GetRegFlag2(key) : reg.GetRegFlag(key)) == ERROR_SUCCESS)
+        reg.GetRegBuffChk(&nFlag);
+    if (nEvent == 1 && nFlag == 1 && m_Event.m_nRecordFlag[nChannel] == 0) {
+        m_Event.RecordEventViewer(nChannel); // action 0: the error itself
+        m_Event.m_nRecordFlag[nChannel] = 1;
+    }
+}
 
 // Step 14, every channel: the status record's enable bit; comes with the status record.
 void CMonitorDlg::PollStatusRecordEnableBit(int) {}
 
-// Step 15: the buzzer and a requested shutdown (StartBuzzer, StartShutdown); come with the event
-// engine. Returns 1 when an operating-system shutdown was started.
-int CMonitorDlg::PollBuzzerAndShutdown(int) {
-    return 0;
+// Step 15: the buzzer when a channel called for it, then a shutdown the engine was asked for.
+// Returns 1 when an operating-system shutdown was started.
+int CMonitorDlg::PollBuzzerAndShutdown(int bBuzzer) {
+    if (bBuzzer == 1)
+        m_Event.StartBuzzer();
+    const int nShutdown = m_Event.StartShutdown();
+    m_Event.SetShutdownStartFlag(0);
+    return nShutdown;
 }
 
 // Step 16: idle disks to standby; comes with the mirror-disk monitoring.

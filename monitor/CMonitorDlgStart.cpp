@@ -84,7 +84,8 @@ BOOL CMonitorDlg::OnInitDialog() {
 
 void CMonitorDlg::StartMonitoring() {
     const int bSupervisor = IsSupervisorMode();
-    // 1. The record flags of the error period come with the event engine.
+    // 1.
+    std::memset(m_Event.m_nRecordFlag, 0, sizeof(m_Event.m_nRecordFlag));
     // 2.
     EnableItem(IDC_BUZZER_OFF, FALSE);
     EnableItem(IDC_RESET, FALSE);

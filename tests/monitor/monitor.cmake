@@ -6,6 +6,8 @@ qv_add_test(monitor_window_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorWindow
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_display_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorDisplayTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
+qv_add_test(monitor_events_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorEventsTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+            LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_poll_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorPollTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
 # The process tests start the real program.
