@@ -4,7 +4,9 @@
 #include "ChannelTable.h"
 #include "WatchdogRule.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace qv::sim {
 namespace {
@@ -63,7 +65,21 @@ std::string BoardStore::Folder() const {
     return slash == std::string::npos ? "." : m_path.substr(0, slash);
 }
 
+// SQLite reports some races of connections opening and closing at once (the journal-mode switch,
+// the last connection's checkpoint) as busy without waiting, so a busy open is tried again for a
+// while before the board counts as unavailable.
 bool BoardStore::Open() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs * 2);
+    for (int attempt = 0;; ++attempt) {
+        if (OpenOnce())
+            return true;
+        if (!m_db.FailedBusy() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 20));
+    }
+}
+
+bool BoardStore::OpenOnce() {
     if (!m_db.Open(m_path, kBusyTimeoutMs))
         return false;
     if (!m_db.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) {

@@ -78,6 +78,7 @@ private:
     bool BeginWrite();
     bool Finish(bool ok);
     bool SettleDueWatchdog();
+    bool OpenOnce();
     bool CreateOrUpgrade();
     bool CheckBoot();
 

@@ -61,8 +61,11 @@ sqlite3_stmt* Db::Prepared(const char* sql) {
 }
 
 void Db::Fail(const std::string& what) {
-    if (!m_failed)
+    if (!m_failed) {
         m_error = what;
+        const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_OK;
+        m_busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
     m_failed = true;
 }
 

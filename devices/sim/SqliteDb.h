@@ -30,7 +30,9 @@ public:
 
     bool Failed() const { return m_failed; }
     void Fail(const std::string& what);
-    void ClearFailure() { m_failed = false; }
+    void ClearFailure() { m_failed = false; m_busy = false; }
+    // The kept failure was another connection holding the database, not damage.
+    bool FailedBusy() const { return m_failed && m_busy; }
     const std::string& Error() const { return m_error; }
     std::string SqliteMessage() const;
 
@@ -38,6 +40,7 @@ private:
     sqlite3* m_db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> m_statements;
     bool m_failed = false;
+    bool m_busy = false;
     std::string m_error;
 };
 
