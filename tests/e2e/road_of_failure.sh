@@ -116,6 +116,8 @@ actions() { # MODE WHEN
         fail "the records of +12V and its actions did not appear within 4 s"
     t_rec="$(now_ms)"
     [ "$(sim output.alarm)" -eq 1 ] || fail "the alarm output is off"
+    local alarm_writes
+    alarm_writes="$(sim output.alarm.writes)"
 
     wait_for 9 at_least tones.log.count 2 || fail "fewer than two tones within 9 s of the failure"
     local first second
@@ -141,6 +143,7 @@ actions() { # MODE WHEN
     [ "$total" -eq 4 ] || fail "expected 4 records after $polls polls, found $total"
     check_record_fields
     [ "$(sim output.alarm)" -eq 1 ] || fail "the alarm output went off while +12V still fails"
+    [ "$(sim output.alarm.writes)" -eq "$alarm_writes" ] || fail "the alarm output was switched again"
     [ "$(sim power.count)" -eq 0 ] || fail "a shutdown was requested"
     echo "$polls polls after the failure: 4 records, each once, source Orvane; alarm output on"
     stop_monitor
