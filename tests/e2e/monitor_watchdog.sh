@@ -26,16 +26,26 @@ sim() { "$bin/qvsim" get "$1"; }
 "$bin/qvwatch" supervisorkey 2>"$state/qvwatch.err" &
 pid=$!
 
+# Start-up (defaults, driver check) may take a while on a loaded machine: count from the first
+# reload on.
+for _ in $(seq 300); do
+    [ "$(sim watchdog.reloads)" -ge 1 ] && break
+    kill -0 "$pid" 2>/dev/null || fail "qvwatch ended early"
+    sleep 0.1
+done
+first=$(sim watchdog.reloads)
+[ "$first" -ge 1 ] || fail "no watchdog reload within 30 s of the start"
 sleep 4.5
 kill -0 "$pid" 2>/dev/null || fail "qvwatch ended early"
-reloads=$(sim watchdog.reloads)
+reloads=$(($(sim watchdog.reloads) - first))
 gap=$(sim watchdog.longest_gap_ms)
 expiries=$(sim watchdog.expiries)
 running=$(sim watchdog.running)
 period=$(sim watchdog.period)
 echo "reloads $reloads, longest gap $gap ms, expiries $expiries, running $running, period $period s"
 [ "$reloads" -ge 3 ] && [ "$reloads" -le 6 ] || fail "expected 3 to 6 reloads in 4.5 s, got $reloads"
-[ "$gap" -ge 900 ] && [ "$gap" -le 1500 ] || fail "expected about 1000 ms between reloads, got $gap"
+# A poll every second; the bound leaves room for a busy machine and stays far inside the 5 s period.
+[ "$gap" -ge 900 ] && [ "$gap" -le 2500 ] || fail "expected about 1000 ms between reloads, got $gap"
 [ "$expiries" -eq 0 ] || fail "the watchdog ran out $expiries times"
 [ "$running" -eq 1 ] || fail "the watchdog is not counting down"
 

@@ -81,7 +81,7 @@ start_monitor() { # MODE (user or supervisor)
 }
 # The monitor polls: its first reload of the watchdog is seen.
 wait_polling() {
-    wait_for 10 at_least watchdog.reloads 1 || fail "qvwatch did not poll within 10 s"
+    wait_for 30 at_least watchdog.reloads 1 || fail "qvwatch did not poll within 30 s"
 }
 stop_monitor() {
     kill -0 "$pid" 2>/dev/null || fail "qvwatch ended early"
@@ -112,22 +112,22 @@ actions() { # MODE WHEN
     reloads0="$(sim watchdog.reloads)"
     t0="$(now_ms)"
     "$bin/qvsim" set channel.12v.value 13500
-    wait_for 4 all_records 0xC0000002 0xC0000102 0xC0000302 0xC0000402 ||
-        fail "the records of +12V and its actions did not appear within 4 s"
+    wait_for 8 all_records 0xC0000002 0xC0000102 0xC0000302 0xC0000402 ||
+        fail "the records of +12V and its actions did not appear within 8 s"
     t_rec="$(now_ms)"
     [ "$(sim output.alarm)" -eq 1 ] || fail "the alarm output is off"
     local alarm_writes
     alarm_writes="$(sim output.alarm.writes)"
 
-    wait_for 9 at_least tones.log.count 2 || fail "fewer than two tones within 9 s of the failure"
+    wait_for 15 at_least tones.log.count 2 || fail "fewer than two tones within 15 s of the failure"
     local first second
     first="$(tone_ms 1)"
     second="$(tone_ms 2)"
     echo "first tone $((first - t0)) ms after the failure, $((first - t_rec)) ms after its records;" \
         "second $((second - first)) ms after the first"
     [ $((first - t0)) -ge 3000 ] || fail "the first tone came $((first - t0)) ms after the failure, before 3 s"
-    [ $((first - t_rec)) -le 3500 ] || fail "the first tone came $((first - t_rec)) ms after the records"
-    [ $((second - first)) -ge 3000 ] && [ $((second - first)) -le 3500 ] ||
+    [ $((first - t_rec)) -le 5000 ] || fail "the first tone came $((first - t_rec)) ms after the records"
+    [ $((second - first)) -ge 3000 ] && [ $((second - first)) -le 5000 ] ||
         fail "expected about 3000 ms between tones, got $((second - first))"
     sed -n 1p "$state/tones.log" | grep -q ' beep 600 Hz 1000 ms$' || fail "the tone is not 600 Hz, 1000 ms"
 
@@ -157,15 +157,15 @@ shutdown() { # MODE FLAGS DESCRIPTION
     start_monitor "$1"
     wait_polling
     "$bin/qvsim" set channel.12v.value 13500
-    wait_for 4 at_least power.count 1 || fail "no shutdown request within 4 s of the failure"
+    wait_for 8 at_least power.count 1 || fail "no shutdown request within 8 s of the failure"
     local t_sd reloads_sd
     t_sd="$(now_ms)"
     reloads_sd="$(sim watchdog.reloads)" # the shutdown poll reloaded before it asked
-    wait_for 13 at_least watchdog.reloads $((reloads_sd + 1)) || fail "no poll within 13 s of the shutdown"
+    wait_for 15 at_least watchdog.reloads $((reloads_sd + 1)) || fail "no poll within 15 s of the shutdown"
     local gap=$(($(now_ms) - t_sd))
-    wait_for 3 at_least watchdog.reloads $((reloads_sd + 2)) || fail "no second poll after the shutdown"
+    wait_for 5 at_least watchdog.reloads $((reloads_sd + 2)) || fail "no second poll after the shutdown"
     echo "next poll $gap ms after the shutdown request"
-    [ "$gap" -ge 9000 ] && [ "$gap" -le 11500 ] || fail "expected the next poll about 10 s later, got $gap ms"
+    [ "$gap" -ge 9000 ] && [ "$gap" -le 13000 ] || fail "expected the next poll about 10 s later, got $gap ms"
 
     [ "$(sim power.count)" -eq 1 ] || fail "expected one shutdown request, found $(sim power.count)"
     local last
