@@ -1,5 +1,6 @@
 // Resource: dialog templates 129 (supervisor mode), 104 (user mode) and 131 (notice window), in
-// dialog units of "MS Sans Serif" 9. The main windows have no WS_VISIBLE: they start hidden.
+// dialog units of "MS Sans Serif" (8 points here: the same 6 x 13 base units as the original 9, in
+// a desktop face that is wider). The main windows have no WS_VISIBLE: they start hidden.
 #include "monitor/MonitorIds.h"
 #include "platform/Afx.h"
 
