@@ -36,7 +36,12 @@ QWidget* g_painted = nullptr;
 
 QFont MakeFont(const LOGFONT& log) {
     QFont font = QApplication::font();
-    font.setFamily(DesktopFace(log.lfFaceName));
+    const QString face = DesktopFace(log.lfFaceName);
+    font.setFamily(face);
+    // The original dialog face is narrower than the desktop's sans: a semi-condensed cut, where
+    // one is installed, keeps texts such as "Count Down" whole in boxes sized for the original.
+    if (face != QString::fromUtf8(log.lfFaceName))
+        font.setStretch(QFont::SemiCondensed);
     // A positive height is the cell height, which includes the internal leading (about a fifth).
     if (log.lfHeight > 0)
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(log.lfHeight * 0.8))));
