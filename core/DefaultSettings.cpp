@@ -23,15 +23,15 @@ void PutText(char (&buffer)[256], const char* text) {
 // too long for the buffer) gets its default. An existing value is never examined or replaced. The
 // first failing read of a missing key creates the key, so the rest of the walk fills it too.
 int WalkDefaults(const char* keyName, const DefaultText& defaultFor) {
-    const qv::RegistryKeySpec& spec = *qv::FindRegistryKey(keyName);
+    const qv::RegistryKeySpec& keyLayout = *qv::FindRegistryKey(keyName);
     CQV_Registry reg(keyName);
     int status = ERROR_SUCCESS;
-    for (int access = spec.firstWalked; access <= spec.lastWalked; ++access) {
+    for (int access = keyLayout.firstWalked; access <= keyLayout.lastWalked; ++access) {
         reg.SetRegAccessKey(keyName, access);
         status = reg.Read();
         if (status == ERROR_SUCCESS)
             continue;
-        if (const char* text = defaultFor(qv::FindRegistryValue(spec, access)))
+        if (const char* text = defaultFor(qv::FindRegistryValue(keyLayout, access)))
             PutText(reg.m_szRegBuff, text);
         reg.Write(); // a store that cannot be written is not reported; readers fall back
     }

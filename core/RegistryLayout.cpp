@@ -150,17 +150,17 @@ std::span<const RegistryKeySpec> RegistryLayout() {
 }
 
 const RegistryKeySpec* FindRegistryKey(std::string_view key) {
-    for (const RegistryKeySpec& spec : kKeys) {
-        if (key == spec.key)
-            return &spec;
+    for (const RegistryKeySpec& keyLayout : kKeys) {
+        if (key == keyLayout.key)
+            return &keyLayout;
     }
     return nullptr;
 }
 
 const RegistryKeySpec& RegistryLayoutFor(std::string_view key) {
-    const RegistryKeySpec* spec = FindRegistryKey(key);
-    if (spec && spec->selectsLayout)
-        return *spec;
+    const RegistryKeySpec* keyLayout = FindRegistryKey(key);
+    if (keyLayout && keyLayout->selectsLayout)
+        return *keyLayout;
     return *FindRegistryKey("VOLT");
 }
 
