@@ -1,0 +1,8 @@
+# An operator presses "Buzzer Off" and "Reset" in the real qvwatch window, on an X server of its
+# own (the script runs itself under xvfb-run -a and clicks with xdotool; both come with
+# scripts/setup). One ctest test per mode, so they run in parallel.
+foreach(mode user supervisor)
+    add_test(NAME e2e_operator_buttons_${mode}
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/operator_buttons.sh $<TARGET_FILE_DIR:qvwatch> ${mode})
+    set_tests_properties(e2e_operator_buttons_${mode} PROPERTIES TIMEOUT 90 ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endforeach()
