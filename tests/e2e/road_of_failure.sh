@@ -11,48 +11,14 @@
 #                                      also "ShutForce" = "1" of "MISC" (and supervisor mode)
 # Every wait is bounded.
 set -euo pipefail
-bin="$1"
-case_name="$2"
-state="$(mktemp -d "${TMPDIR:-/tmp}/qv-e2e-XXXXXX")"
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$state"
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_init "$1" "$2"
+export QT_QPA_PLATFORM=offscreen
+e2e_on_fail() {
+    echo "--- power.log:"
+    cat "$state/power.log" 2>/dev/null || true
 }
-trap cleanup EXIT
-# Never a real shutdown, never a real speaker; tones return at once but are still recorded.
-export QV_STATE_DIR="$state" QT_QPA_PLATFORM=offscreen QV_MSGBOX_ANSWER=1 QV_POWER=dry-run \
-    QV_BEEP_SCALE=0 QV_BEEP_DEVICE=none
-
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    echo "--- event log:" >&2
-    "$bin/qvevents" >&2 || true
-    echo "--- tones.log:" >&2
-    cat "$state/tones.log" >&2 2>/dev/null || true
-    echo "--- power.log:" >&2
-    cat "$state/power.log" >&2 2>/dev/null || true
-    echo "--- qvwatch standard error:" >&2
-    cat "$state/qvwatch.err" >&2 || true
-    exit 1
-}
-sim() { "$bin/qvsim" get "$1"; }
-volt() { "$bin/qvreg" set 'HKLM\SOFTWARE\QV3820\VOLT' "$1" "$2" || fail "qvreg could not set $1"; }
-now_ms() { date +%s%3N; }
-# Number of event-log records with the identifier.
-records() { "$bin/qvevents" | awk -v id="$1" '$6 == id { n++ } END { print n + 0 }'; }
-# wait_for SECONDS COMMAND...: polls every 0.1 s until the command succeeds; 1 on timeout.
-wait_for() {
-    local deadline=$(($(now_ms) + $1 * 1000))
-    shift
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-at_least() { [ "$(sim "$1")" -ge "$2" ]; }
 have_record() { [ "$(records "$1")" -ge 1 ]; }
 all_records() {
     local id
@@ -62,35 +28,6 @@ all_records() {
 check_record_fields() {
     "$bin/qvevents" | awk '$4 != "Orvane" || $5 != "error" || $0 !~ /  "System Error"$/ { bad = 1 }
                            END { exit bad }' || fail "a record with another source, type or string"
-}
-expect_records() { # IDENTIFIER COUNT
-    local n
-    n="$(records "$1")"
-    [ "$n" -eq "$2" ] || fail "expected $2 record(s) $1, found $n"
-}
-# Milliseconds of the Nth line (1-based) of tones.log.
-tone_ms() { sed -n "${1}p" "$state/tones.log" | awk '{ print $1 }'; }
-
-start_monitor() { # MODE (user or supervisor)
-    "$bin/qvsim" reset >/dev/null
-    "$bin/qvreg" defaults >/dev/null
-    local word=""
-    [ "$1" = supervisor ] && word=supervisorkey
-    "$bin/qvwatch" $word 2>"$state/qvwatch.err" &
-    pid=$!
-}
-# The monitor polls: its first reload of the watchdog is seen.
-wait_polling() {
-    wait_for 30 at_least watchdog.reloads 1 || fail "qvwatch did not poll within 30 s"
-}
-stop_monitor() {
-    kill -0 "$pid" 2>/dev/null || fail "qvwatch ended early"
-    kill -TERM "$pid"
-    wait_for 10 eval '! kill -0 "$pid" 2>/dev/null' || fail "qvwatch still runs 10 s after SIGTERM"
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    [ "$status" -eq 0 ] || fail "qvwatch exited with $status after SIGTERM"
 }
 
 # +12V (channel 2) fails: error record, alarm output, buzzer and popup each once, the alarm output
