@@ -207,20 +207,11 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
                   LPSTR lpClass, LPDWORD lpcchClass, void* /*lpftLastWriteTime*/) {
     if (!lpName || !lpcchName)
         return ERROR_INVALID_PARAMETER;
-    OpenKey key;
-    if (LONG status = ResolveHandle(hKey, KEY_ENUMERATE_SUB_KEYS, &key); status != ERROR_SUCCESS)
+    std::optional<Query> q;
+    if (LONG status = StepEnumeration(hKey, KEY_ENUMERATE_SUB_KEYS, Sql::SubKeyAt, dwIndex, q);
+        status != ERROR_SUCCESS)
         return status;
-    Connection& conn = Connection::ForThread();
-    if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
-        return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
-    Query q(conn, Sql::SubKeyAt);
-    q.Bind(1, key.id).Bind(2, static_cast<sqlite3_int64>(dwIndex));
-    const int rc = q.Step();
-    if (rc == SQLITE_DONE)
-        return MissStatus(conn, key.id, ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW)
-        return Connection::StatusOf(rc);
-    const std::string_view name = q.Text(0);
+    const std::string_view name = q->Text(0);
     if (name.size() + 1 > *lpcchName)
         return ERROR_MORE_DATA;
     std::memcpy(lpName, name.data(), name.size());

@@ -110,21 +110,11 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    OpenKey key;
-    if (LONG status = ResolveHandle(hKey, KEY_QUERY_VALUE, &key); status != ERROR_SUCCESS)
+    std::optional<Query> q;
+    if (LONG status = StepEnumeration(hKey, KEY_QUERY_VALUE, Sql::ValueAt, dwIndex, q); status != ERROR_SUCCESS)
         return status;
-    Connection& conn = Connection::ForThread();
-    if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
-        return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
-    Query q(conn, Sql::ValueAt);
-    q.Bind(1, key.id).Bind(2, static_cast<sqlite3_int64>(dwIndex));
-    const int rc = q.Step();
-    if (rc == SQLITE_DONE)
-        return MissStatus(conn, key.id, ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW)
-        return Connection::StatusOf(rc);
-    const std::string_view name = q.Text(0);
-    const std::string_view data = q.Blob(2);
+    const std::string_view name = q->Text(0);
+    const std::string_view data = q->Blob(2);
     if (name.size() + 1 > *lpcchValueName)
         return ERROR_MORE_DATA;
     if (lpData && *lpcbData < data.size()) {
@@ -135,6 +125,6 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
     lpValueName[name.size()] = '\0';
     *lpcchValueName = static_cast<DWORD>(name.size());
     if (lpType)
-        *lpType = static_cast<DWORD>(q.Int(1));
+        *lpType = static_cast<DWORD>(q->Int(1));
     return CopyData(data, lpData, lpcbData);
 }

@@ -28,4 +28,21 @@ LONG ResolveHandle(HKEY handle, REGSAM needed, OpenKey* key) {
     return (key->access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+LONG StepEnumeration(HKEY handle, REGSAM needed, Sql which, DWORD index, std::optional<Query>& row) {
+    OpenKey key;
+    if (LONG status = ResolveHandle(handle, needed, &key); status != ERROR_SUCCESS)
+        return status;
+    Connection& conn = Connection::ForThread();
+    if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
+        return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
+    row.emplace(conn, which);
+    row->Bind(1, key.id).Bind(2, static_cast<sqlite3_int64>(index));
+    const int rc = row->Step();
+    if (rc == SQLITE_DONE)
+        return MissStatus(conn, key.id, ERROR_NO_MORE_ITEMS);
+    if (rc != SQLITE_ROW)
+        return Connection::StatusOf(rc);
+    return ERROR_SUCCESS;
+}
+
 } // namespace qv::reg

@@ -4,6 +4,8 @@
 #include "platform/registry/Connection.h"
 #include "platform/registry/KeyHandles.h"
 
+#include <optional>
+
 namespace qv::reg {
 
 // ERROR_SUCCESS with *id, ERROR_FILE_NOT_FOUND, or the store's failure.
@@ -16,6 +18,10 @@ LONG MissStatus(Connection& conn, sqlite3_int64 id, LONG miss);
 // The handle's key when it is known and has the right: ERROR_SUCCESS, ERROR_INVALID_HANDLE or
 // ERROR_ACCESS_DENIED.
 LONG ResolveHandle(HKEY handle, REGSAM needed, OpenKey* key);
+
+// The row at index of an enumeration (Sql::SubKeyAt or Sql::ValueAt) of the key behind handle:
+// ERROR_SUCCESS with the row ready in row, ERROR_NO_MORE_ITEMS past the end, or the failure.
+LONG StepEnumeration(HKEY handle, REGSAM needed, Sql which, DWORD index, std::optional<Query>& row);
 
 // The write transaction of one call; joins a RegistryWriteScope of the thread.
 class WriteTxn {

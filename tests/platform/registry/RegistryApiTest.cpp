@@ -21,12 +21,14 @@ namespace {
 
 class RegistryApi : public qv::test::StateDirTest {};
 
-std::vector<std::string> SubKeys(HKEY key) {
+// The names an enumeration call reports, index by index, until ERROR_NO_MORE_ITEMS.
+template <class EnumCall>
+std::vector<std::string> EnumNames(EnumCall call) {
     std::vector<std::string> names;
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD size = sizeof name;
-        const LONG status = RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        const LONG status = call(i, name, &size);
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         EXPECT_EQ(status, ERROR_SUCCESS);
@@ -37,20 +39,16 @@ std::vector<std::string> SubKeys(HKEY key) {
     return names;
 }
 
+std::vector<std::string> SubKeys(HKEY key) {
+    return EnumNames([key](DWORD i, char* name, DWORD* size) {
+        return RegEnumKeyEx(key, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
 std::vector<std::string> ValueNames(HKEY key) {
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD size = sizeof name;
-        const LONG status = RegEnumValue(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            break;
-        EXPECT_EQ(status, ERROR_SUCCESS);
-        if (status != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, size);
-    }
-    return names;
+    return EnumNames([key](DWORD i, char* name, DWORD* size) {
+        return RegEnumValue(key, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 TEST_F(RegistryApi, StoreLivesInTheStateFolder) {
