@@ -27,4 +27,6 @@ BENCHMARK(BM_MonitorPoll)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Report
 
 } // namespace
 
-int main(int argc, char** argv) { return qv::bench::RunInTempStateDir(argc, argv); }
+int main(int argc, char** argv) {
+    return qv::bench::RunInTempStateDir(argc, argv);
+}

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
-CQV_Alarm::CQV_Alarm() { ClearAlarmFlag(); }
+CQV_Alarm::CQV_Alarm() {
+    ClearAlarmFlag();
+}
 
-int CQV_Alarm::ChkAlarm(int, int nChannel) { return m_nAlarmFlag[nChannel] == 0 ? 1 : 0; }
+int CQV_Alarm::ChkAlarm(int, int nChannel) {
+    return m_nAlarmFlag[nChannel] == 0 ? 1 : 0;
+}
 
 int CQV_Alarm::SetAlarm(const CString& key, int nChannel) {
     return qv::SwitchOnWhenEnabled(qv::kAlarmOutput, key, nChannel);
@@ -24,4 +28,6 @@ void CQV_Alarm::ClearAlarmFlag() {
     std::fill(std::begin(m_nAlarmFlag), std::end(m_nAlarmFlag), 0);
 }
 
-void CQV_Alarm::SetAlarmParam(int nOutput, int nOn) { qv::DriveWarningOutput(qv::kAlarmOutput, nOutput, nOn); }
+void CQV_Alarm::SetAlarmParam(int nOutput, int nOn) {
+    qv::DriveWarningOutput(qv::kAlarmOutput, nOutput, nOn);
+}

@@ -14,8 +14,8 @@ public:
     int ChkAlarm(int nStatus, int nChannel);        // 1 when the channel has not switched it yet
     int SetAlarm(const CString& key, int nChannel); // 1 when it switched the output on
     void StartAlarm(int nStatus, int nChannel, const CString& key);
-    void ClearAlarmFlag();                          // output off, all flags 0
-    void SetAlarmParam(int nOutput, int nOn);       // honours "INVERT" "Alarm"
+    void ClearAlarmFlag();                    // output off, all flags 0
+    void SetAlarmParam(int nOutput, int nOn); // honours "INVERT" "Alarm"
 
     int m_nAlarmFlag[15];
 };

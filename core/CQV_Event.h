@@ -41,9 +41,9 @@ public:
     void RecordEventViewer(int nCode); // one string "System Error", no data
     void RecordEventViewerSmart(int nCode, int nDataSize, char* pData, CString text);
 
-    int m_nRecordFlag[15];            // set and cleared by the monitor (the error record, action 0)
-    CQV_PopupMsgbox* m_pPopupMsgbox;  // owned; null until the first popup
-    CQV_Beep* m_pBeep;                // owned; null until the first buzzer
+    int m_nRecordFlag[15];           // set and cleared by the monitor (the error record, action 0)
+    CQV_PopupMsgbox* m_pPopupMsgbox; // owned; null until the first popup
+    CQV_Beep* m_pBeep;               // owned; null until the first buzzer
     CQV_Alarm m_Alarm;
     CQV_Led m_Led;
     int m_nShutdownStartFlag;

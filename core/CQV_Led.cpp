@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
-CQV_Led::CQV_Led() { ClearLedFlag(); }
+CQV_Led::CQV_Led() {
+    ClearLedFlag();
+}
 
-int CQV_Led::ChkLed(int, int nChannel) { return m_nLedFlag[nChannel] == 0 ? 1 : 0; }
+int CQV_Led::ChkLed(int, int nChannel) {
+    return m_nLedFlag[nChannel] == 0 ? 1 : 0;
+}
 
 int CQV_Led::SetLed(const CString& key, int nChannel) {
     return qv::SwitchOnWhenEnabled(qv::kLampOutput, key, nChannel);
@@ -24,4 +28,6 @@ void CQV_Led::ClearLedFlag() {
     std::fill(std::begin(m_nLedFlag), std::end(m_nLedFlag), 0);
 }
 
-void CQV_Led::SetLedParam(int nOutput, int nOn) { qv::DriveWarningOutput(qv::kLampOutput, nOutput, nOn); }
+void CQV_Led::SetLedParam(int nOutput, int nOn) {
+    qv::DriveWarningOutput(qv::kLampOutput, nOutput, nOn);
+}

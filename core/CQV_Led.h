@@ -13,8 +13,8 @@ public:
     int ChkLed(int nStatus, int nChannel);        // 1 when the channel has not switched it yet
     int SetLed(const CString& key, int nChannel); // 1 when it switched the output on
     void StartLed(int nStatus, int nChannel, const CString& key);
-    void ClearLedFlag();                          // output off, all flags 0
-    void SetLedParam(int nOutput, int nOn);       // honours "INVERT" "Lamp"
+    void ClearLedFlag();                    // output off, all flags 0
+    void SetLedParam(int nOutput, int nOn); // honours "INVERT" "Lamp"
 
     int m_nLedFlag[15];
 };

@@ -22,7 +22,9 @@ template <typename Accessor> int WdtFlag(Accessor read) {
 
 } // namespace
 
-int CQV_Wdt::ChkWdt() { return WdtFlag(&CQV_Registry::GetRegFlag); }
+int CQV_Wdt::ChkWdt() {
+    return WdtFlag(&CQV_Registry::GetRegFlag);
+}
 
 void CQV_Wdt::SetMask(int action, int* mask) {
     int enabled = 0;

@@ -7,8 +7,8 @@
 namespace qv {
 
 struct WarningOutputKind {
-    int output;                                    // driver output number: 3 alarm, 2 lamp
-    int invertAccess;                              // access number in "INVERT": 11 alarm, 12 lamp
+    int output;                                       // driver output number: 3 alarm, 2 lamp
+    int invertAccess;                                 // access number in "INVERT": 11 alarm, 12 lamp
     int (CQV_Registry::*readAction)(const CString&);  // "Alarm" / "LED"
     int (CQV_Registry::*readAction2)(const CString&); // channel 10: "Alarm2" / "LED2"
 };

@@ -7,7 +7,8 @@ class CString {
 public:
     CString() = default;
     CString(const char* s) : m_str(s ? s : "") {}
-    CString(const char* s, int length) : m_str(s ? std::string(s, static_cast<size_t>(length)) : std::string()) {}
+    CString(const char* s, int length)
+        : m_str(s ? std::string(s, static_cast<size_t>(length)) : std::string()) {}
     CString(std::string s) : m_str(std::move(s)) {}
     CString(std::string_view s) : m_str(s) {}
     CString(char c, int repeat = 1) : m_str(static_cast<size_t>(repeat > 0 ? repeat : 0), c) {}
@@ -39,9 +40,18 @@ public:
     const char* c_str() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const char* s) { m_str += (s ? s : ""); return *this; }
-    CString& operator+=(char c) { m_str += c; return *this; }
+    CString& operator+=(const CString& s) {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(const char* s) {
+        m_str += (s ? s : "");
+        return *this;
+    }
+    CString& operator+=(char c) {
+        m_str += c;
+        return *this;
+    }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_str + (b ? b : "")); }

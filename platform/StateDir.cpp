@@ -23,7 +23,9 @@ bool MakeFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Writable(const std::string& path) { return MakeFolders(path) && ::access(path.c_str(), W_OK) == 0; }
+bool Writable(const std::string& path) {
+    return MakeFolders(path) && ::access(path.c_str(), W_OK) == 0;
+}
 
 } // namespace
 
@@ -47,6 +49,8 @@ std::string StateDir() {
     return user;
 }
 
-std::string StatePath(const std::string& name) { return StateDir() + "/" + name; }
+std::string StatePath(const std::string& name) {
+    return StateDir() + "/" + name;
+}
 
 } // namespace qv

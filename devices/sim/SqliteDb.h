@@ -30,7 +30,10 @@ public:
 
     bool Failed() const { return m_failed; }
     void Fail(const std::string& what);
-    void ClearFailure() { m_failed = false; m_busy = false; }
+    void ClearFailure() {
+        m_failed = false;
+        m_busy = false;
+    }
     // The kept failure was another connection holding the database, not damage.
     bool FailedBusy() const { return m_failed && m_busy; }
     const std::string& Error() const { return m_error; }

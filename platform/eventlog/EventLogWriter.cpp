@@ -31,7 +31,9 @@ struct Connection {
 };
 
 // A failed step's result; never SQLITE_OK, so a failure is not taken for success.
-int FailureOf(const Connection& c) { return c.rc == SQLITE_OK || c.rc == SQLITE_DONE ? SQLITE_ERROR : c.rc; }
+int FailureOf(const Connection& c) {
+    return c.rc == SQLITE_OK || c.rc == SQLITE_DONE ? SQLITE_ERROR : c.rc;
+}
 
 bool IsBusy(int rc) {
     const int primary = rc & 0xFF;
@@ -42,15 +44,17 @@ bool IsBusy(int rc) {
 bool IsEventLogOrEmpty(Connection& c) {
     sqlite3_stmt* stmt = nullptr;
     bool ok = false;
-    if (c.Check(sqlite3_prepare_v2(c.db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'",
+    if (c.Check(sqlite3_prepare_v2(c.db,
+                                   "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'",
                                    -1, &stmt, nullptr)) &&
         c.Check(sqlite3_step(stmt)) && c.rc == SQLITE_ROW) {
         ok = true;
         if (sqlite3_column_int(stmt, 0) > 0) {
             sqlite3_finalize(stmt);
             stmt = nullptr;
-            ok = c.Check(sqlite3_prepare_v2(
-                c.db, (std::string("SELECT ") + kColumns + " FROM events LIMIT 0").c_str(), -1, &stmt, nullptr));
+            ok = c.Check(
+                sqlite3_prepare_v2(c.db, (std::string("SELECT ") + kColumns + " FROM events LIMIT 0").c_str(),
+                                   -1, &stmt, nullptr));
         }
     }
     sqlite3_finalize(stmt);

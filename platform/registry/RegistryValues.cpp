@@ -111,7 +111,8 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
     std::optional<Query> q;
-    if (LONG status = StepEnumeration(hKey, KEY_QUERY_VALUE, Sql::ValueAt, dwIndex, q); status != ERROR_SUCCESS)
+    if (LONG status = StepEnumeration(hKey, KEY_QUERY_VALUE, Sql::ValueAt, dwIndex, q);
+        status != ERROR_SUCCESS)
         return status;
     const std::string_view name = q->Text(0);
     const std::string_view data = q->Blob(2);

@@ -33,15 +33,15 @@ TEST_F(Masks, WatchdogActionMasks) {
         int action;
         int mask;
     } cases[] = {
-        {{{"Flag", "0"}, {"Alarm", "1"}}, 3, 1},              // monitoring off masks every action
+        {{{"Flag", "0"}, {"Alarm", "1"}}, 3, 1}, // monitoring off masks every action
         {{{"Flag", "1"}, {"Alarm", "1"}}, 3, 0},
         {{{"Flag", "1"}, {"LED", "1"}, {"Reset", "0"}}, 2, 0},
         {{{"Flag", "1"}, {"LED", "1"}, {"Reset", "0"}}, 4, 1},
         {{{"Flag", "1"}, {"Reset", "1"}}, 4, 0},
-        {{{"Flag", "1"}, {"Alarm", std::nullopt}}, 3, 1},     // missing value reads as off
-        {{{"Flag", "1"}, {"Alarm", "1 "}}, 3, 1},             // only the exact text "1" is on
+        {{{"Flag", "1"}, {"Alarm", std::nullopt}}, 3, 1},      // missing value reads as off
+        {{{"Flag", "1"}, {"Alarm", "1 "}}, 3, 1},              // only the exact text "1" is on
         {{{"Flag", "1"}, {"Alarm", "1"}, {"LED", "1"}}, 7, 1}, // unknown action
-        {{}, 3, 1},                                          // no key at all
+        {{}, 3, 1},                                            // no key at all
     };
     for (const auto& c : cases) {
         qv::test::TempStateDir fresh;

@@ -27,6 +27,8 @@ TempStateDir::~TempStateDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string ProgramDir() { return std::string(QV_BINARY_DIR) + "/bin"; }
+std::string ProgramDir() {
+    return std::string(QV_BINARY_DIR) + "/bin";
+}
 
 } // namespace qv::test

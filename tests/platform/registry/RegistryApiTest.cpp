@@ -22,8 +22,7 @@ namespace {
 class RegistryApi : public qv::test::StateDirTest {};
 
 // The names an enumeration call reports, index by index, until ERROR_NO_MORE_ITEMS.
-template <class EnumCall>
-std::vector<std::string> EnumNames(EnumCall call) {
+template <class EnumCall> std::vector<std::string> EnumNames(EnumCall call) {
     std::vector<std::string> names;
     for (DWORD i = 0;; ++i) {
         char name[256];
