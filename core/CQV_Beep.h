@@ -8,7 +8,7 @@
 // Pattern: first tone 3 s after creation; then on the NT family a 600 Hz tone of 1 s (the call
 // blocks while it sounds) and 3 s pause, on the 95/98 family the board's buzzer for 1 s every
 // 4 s; on any other platform nothing. Delays: core/ActionTiming.h.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 // 1 while the buzzer is to keep sounding.
 extern int g_nBuzzerStartFlag;

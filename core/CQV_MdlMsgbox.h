@@ -16,7 +16,7 @@
 // With QV_MSGBOX_ANSWER=N in the environment (headless runs, end-to-end tests) DoModal shows
 // nothing: it prints "msgbox: <title>: <line 1> | <line 2>" to standard error and returns as if
 // button N (1 to 4) had been pressed; 0, or a button the box does not have, answers as Escape (2).
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 // until the monitor's reset closes it (ClosePopupMsgbox); the event engine owns the object.
 // Delays: core/ActionTiming.h; texts: core/PopupText.h; pixel metrics: core/PopupLayout.h.
 #include "core/PopupTemplate.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The monitor's notification-area icon: keeps the shell's record and adds, changes or removes the
 // icon with it. The icon goes away with the object.
-#include "platform/ShellApi.h"
+#include "platform/window/ShellApi.h"
 
 class CQV_Tasktray {
 public:

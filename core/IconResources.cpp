@@ -1,7 +1,7 @@
 // Resource: images of icons 128, 133 and 140 -- a panel computer; a green and a red panel symbol.
 #include "core/IconResources.h"
 
-#include "platform/window/IconTable.h"
+#include "platform/window/Icons.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The resident monitor's application: one instance per machine (mutex "ORVANE_MUTEX"), supervisor
 // or user mode by its command line, socket start-up, missing default settings, the main window,
 // and Escape kept from every window.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 class CMonitorDlg;
 

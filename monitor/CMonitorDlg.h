@@ -19,8 +19,8 @@
 #include "core/ChannelNames.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
-#include "platform/Afx.h"
 #include "platform/Version.h"
+#include "platform/window/Afx.h"
 
 class CMonitorDlg : public CDialog, public CQV_Ioctl, public CQV_Tasktray, public CQV_SmiIoctl {
 public:

@@ -2,7 +2,7 @@
 // dialog units of "MS Sans Serif" (8 points here: the same 6 x 13 base units as the original 9, in
 // a desktop face that is wider). The main windows have no WS_VISIBLE: they start hidden.
 #include "monitor/MonitorIds.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 namespace {
 

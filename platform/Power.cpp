@@ -1,6 +1,5 @@
 #include "platform/Power.h"
 
-#include "platform/NamedMutex.h"
 #include "platform/StateDir.h"
 
 #include <fcntl.h>
@@ -23,8 +22,6 @@
 extern char** environ;
 
 namespace {
-
-thread_local DWORD t_lastError = ERROR_SUCCESS;
 
 // The one privilege the system uses, with the identifier the original platform gives it.
 constexpr LUID kShutdownLuid{19, 0};
@@ -56,7 +53,7 @@ HANDLE CurrentProcessPseudoHandle() {
 }
 
 BOOL Fail(DWORD error) {
-    t_lastError = error;
+    SetLastError(error);
     return FALSE;
 }
 
@@ -99,14 +96,6 @@ BOOL RunSystemd(UINT flags) {
 }
 
 } // namespace
-
-DWORD GetLastError() {
-    return t_lastError;
-}
-
-void SetLastError(DWORD dwErrCode) {
-    t_lastError = dwErrCode;
-}
 
 HANDLE GetCurrentProcess() {
     return CurrentProcessPseudoHandle();
@@ -180,25 +169,8 @@ BOOL AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN
         if (ReturnLength)
             *ReturnLength = sizeof(TOKEN_PRIVILEGES);
     }
-    t_lastError = allAssigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED;
+    SetLastError(allAssigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED);
     return TRUE;
-}
-
-BOOL CloseHandle(HANDLE hObject) {
-    if (hObject == CurrentProcessPseudoHandle())
-        return TRUE; // closing the pseudo handle does nothing, as on the original platform
-    {
-        const std::lock_guard lock(g_tokenMutex);
-        auto it = Tokens().find(static_cast<Token*>(hObject));
-        if (it != Tokens().end()) {
-            delete *it;
-            Tokens().erase(it);
-            return TRUE;
-        }
-    }
-    if (qv::CloseMutexHandle(hObject))
-        return TRUE;
-    return Fail(ERROR_INVALID_HANDLE);
 }
 
 BOOL ExitWindowsEx(UINT uFlags, DWORD /*dwReserved*/) {
@@ -223,6 +195,18 @@ BOOL ExitWindowsEx(UINT uFlags, DWORD /*dwReserved*/) {
 }
 
 namespace qv {
+
+bool CloseTokenHandle(HANDLE hObject) {
+    if (hObject == CurrentProcessPseudoHandle())
+        return true; // closing the pseudo handle does nothing, as on the original platform
+    const std::lock_guard lock(g_tokenMutex);
+    auto it = Tokens().find(static_cast<Token*>(hObject));
+    if (it == Tokens().end())
+        return false;
+    delete *it;
+    Tokens().erase(it);
+    return true;
+}
 
 PowerBackend PowerBackendFor(const char* value) {
     if (!value || !*value || std::strcmp(value, "dry-run") == 0)

@@ -10,7 +10,7 @@
 //   systemd: systemctl poweroff / reboot, loginctl terminate-session of the caller's session for
 //            a log-off; the command is waited for and its failure is FALSE.
 // Any other value refuses every request.
-#include "platform/WinTypes.h"
+#include "platform/Handles.h"
 
 #include <string>
 #include <vector>
@@ -51,16 +51,8 @@ inline constexpr UINT EWX_FORCE = 0x00000004;
 inline constexpr UINT EWX_POWEROFF = 0x00000008;
 inline constexpr UINT EWX_FORCEIFHUNG = 0x00000010;
 
-inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
-inline constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
-inline constexpr DWORD ERROR_PRIVILEGE_NOT_HELD = 1314;
-
-// The calling thread's last error, set by the calls below when they fail (and by
-// AdjustTokenPrivileges on success, to ERROR_SUCCESS or ERROR_NOT_ALL_ASSIGNED).
-DWORD GetLastError();
-void SetLastError(DWORD dwErrCode);
+// The calls below set the last error (Handles.h) when they fail; token handles are closed with
+// CloseHandle.
 
 // Pseudo handle of the calling process; it needs no closing.
 HANDLE GetCurrentProcess();
@@ -77,10 +69,6 @@ BOOL LookupPrivilegeValue(LPCSTR lpSystemName, LPCSTR lpName, PLUID lpLuid);
 BOOL AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN_PRIVILEGES NewState,
                            DWORD BufferLength, PTOKEN_PRIVILEGES PreviousState, PDWORD ReturnLength);
 
-// Closes a token handle from OpenProcessToken or a mutex handle (NamedMutex.h); the process
-// pseudo handle needs no closing (TRUE). FALSE (ERROR_INVALID_HANDLE) for anything else.
-BOOL CloseHandle(HANDLE hObject);
-
 // uFlags: EWX_LOGOFF, EWX_SHUTDOWN, EWX_REBOOT or EWX_POWEROFF, optionally | EWX_FORCE or
 // EWX_FORCEIFHUNG. FALSE when the privilege is not enabled (ERROR_PRIVILEGE_NOT_HELD), for unknown
 // flag bits, when the request cannot be recorded (dry-run) or the command cannot be started or
@@ -88,6 +76,10 @@ BOOL CloseHandle(HANDLE hObject);
 BOOL ExitWindowsEx(UINT uFlags, DWORD dwReserved);
 
 namespace qv {
+
+// Closes a token handle, or accepts the process pseudo handle; false for any other handle.
+// CloseHandle hands token handles here.
+bool CloseTokenHandle(HANDLE hObject);
 
 enum class PowerBackend { DryRun, Systemd, Unknown };
 

@@ -44,10 +44,8 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Statuses of the store beyond the common ones of WinTypes.h.
-inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016; // the database failed (disk full, damaged file)
-inline constexpr LONG ERROR_KEY_DELETED = 1018;        // the open key was deleted meanwhile
-inline constexpr LONG ERROR_CANCELLED = 1223;          // a write scope was left without Commit
+// Statuses: WinTypes.h; the store's own are ERROR_REGISTRY_IO_FAILED, ERROR_KEY_DELETED and
+// ERROR_CANCELLED.
 
 // lpSubKey may hold several levels separated by '\'; empty levels are skipped. A null or empty
 // lpSubKey opens a new handle to hKey itself.

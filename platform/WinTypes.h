@@ -25,15 +25,25 @@ using HICON = std::uint32_t; // icon handle: the icon's resource id, 0 = none
 using HKEY = std::uint32_t;  // registry key handle
 using HANDLE = void*;        // mutex, event source and other kernel handles
 
-// Platform statuses keep their original numbers: callers and tests compare against them.
+// Platform statuses keep their original numbers: callers and tests compare against them. Every
+// status of the platform is here, so no two calls give one number two meanings. The registry calls
+// return theirs as LONG; the ones only GetLastError reports (Handles.h) are DWORD.
 inline constexpr LONG ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
 inline constexpr LONG ERROR_ACCESS_DENIED = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr LONG ERROR_ALREADY_EXISTS = 183;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016; // the database failed (disk full, damaged file)
+inline constexpr LONG ERROR_KEY_DELETED = 1018;        // the open key was deleted meanwhile
+inline constexpr LONG ERROR_CANCELLED = 1223;          // a write scope was left without Commit
+inline constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
+inline constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
+inline constexpr DWORD ERROR_PRIVILEGE_NOT_HELD = 1314;
 
 inline constexpr WORD LOWORD(WPARAM v) {
     return static_cast<WORD>(v & 0xFFFF);

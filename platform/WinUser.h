@@ -1,6 +1,8 @@
 #pragma once
 // Window-layer numbers of the original platform: messages, styles, show commands, keys, ids.
 // The system's code and its tests compare against these values, so they keep the original numbers.
+// Numbers and plain records only, so that system services without windows (the shell's show
+// commands) can use them; the window layer's calls are declared in window/.
 #include "platform/WinTypes.h"
 
 using UINT_PTR = std::uintptr_t;
@@ -58,8 +60,6 @@ inline constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
 inline constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
     return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
-// a * b / c rounded half away from zero, as the original; -1 when c is 0.
-int MulDiv(int a, int b, int c);
 
 // Messages.
 inline constexpr UINT WM_NULL = 0x0000;
@@ -261,8 +261,7 @@ inline constexpr UINT IDI_ERROR = IDI_HAND;
 inline constexpr UINT IDI_WARNING = IDI_EXCLAMATION;
 inline constexpr UINT IDI_INFORMATION = IDI_ASTERISK;
 inline constexpr int SM_CXICON = 11;
-inline constexpr int SM_CYICON = 12;
-int GetSystemMetrics(int index);
+inline constexpr int SM_CYICON = 12; // GetSystemMetrics: window/Icons.h
 
 // Virtual keys.
 inline constexpr UINT VK_BACK = 0x08;

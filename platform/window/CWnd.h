@@ -126,3 +126,11 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Ends the message loop (and any modal loop running in it) with exit code nExitCode.
 void PostQuitMessage(int nExitCode);
+
+namespace qv::window {
+
+// The control holding the keyboard focus within the window hWnd, whether or not that window is
+// active (it takes the focus when the window is activated); 0 when none.
+HWND FocusWithin(HWND hWnd);
+
+} // namespace qv::window

@@ -204,6 +204,13 @@ CWnd* CWnd::GetFocus() {
     return r ? r->object : nullptr;
 }
 
+HWND qv::window::FocusWithin(HWND hWnd) {
+    QWidget* w = WidgetOf(hWnd);
+    QWidget* f = w ? w->focusWidget() : nullptr;
+    WindowRecord* r = f ? FindWindowOfWidget(f) : nullptr;
+    return r ? r->hwnd : 0;
+}
+
 void CWnd::BringWindowToTop() {
     if (QWidget* w = WidgetOf(m_hWnd)) {
         w->raise();

@@ -22,6 +22,9 @@
 
 #include <span>
 
+// a * b / c rounded half away from zero, as the original; -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
 namespace qv::window {
 
 enum class ControlKind {

@@ -225,13 +225,3 @@ CPaintDC::CPaintDC(CWnd* pWnd) {
 CPaintDC::~CPaintDC() {
     delete static_cast<QPainter*>(m_painter);
 }
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-    case SM_CXICON:
-    case SM_CYICON:
-        return 32;
-    default:
-        return 0;
-    }
-}

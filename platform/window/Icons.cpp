@@ -106,3 +106,13 @@ QPixmap IconPixmap(HICON icon, int size) {
 HICON LoadIcon(HINSTANCE, UINT nIconId) {
     return qv::window::IconExists(nIconId) ? nIconId : 0;
 }
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    default:
+        return 0;
+    }
+}

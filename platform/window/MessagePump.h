@@ -12,4 +12,8 @@ bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs);
 // Handles messages for ms milliseconds.
 void PumpMessagesFor(int ms);
 
+// The quit request of PostQuitMessage: once posted it stays, and every loop ends at once.
+bool QuitPosted();
+int QuitCode();
+
 } // namespace qv::window

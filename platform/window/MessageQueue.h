@@ -5,6 +5,7 @@
 // original's quit message: it ends the innermost modal loop, which passes it on outwards, and
 // finally the main loop; a loop started after it ends at once.
 #include "platform/WinUser.h"
+#include "platform/window/MessagePump.h"
 
 class QEventLoop;
 
@@ -17,9 +18,6 @@ void InitMessageQueue();
 LRESULT DispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A queued message: dropped when its window is gone, else PreTranslate, then the handler.
 void DeliverQueued(MSG msg);
-
-bool QuitPosted();
-int QuitCode();
 
 // Modal loops register themselves so that the quit request reaches the innermost one.
 inline constexpr int kModalLoopQuit = -0x5157;

@@ -1,5 +1,5 @@
 // Shell_NotifyIcon over the desktop's notification area (QSystemTrayIcon) or an installed backend.
-#include "platform/ShellApi.h"
+#include "platform/window/ShellApi.h"
 
 #include "platform/window/CWnd.h"
 #include "platform/window/IconTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The notification area behind Shell_NotifyIcon: the desktop's (QSystemTrayIcon) unless a test
 // has installed another (FakeTray). Records arrive checked (size, tip terminated).
-#include "platform/ShellApi.h"
+#include "platform/window/ShellApi.h"
 
 namespace qv::window {
 

@@ -32,4 +32,9 @@ bool SaveWindowImage(HWND hWnd, const std::string& path) {
     return image.save(QString::fromStdString(path), "PNG");
 }
 
+bool SaveClientImage(HWND hWnd, const std::string& path) {
+    QWidget* widget = WidgetOf(hWnd);
+    return widget && widget->grab().save(QString::fromStdString(path), "PNG");
+}
+
 } // namespace qv::window

@@ -11,4 +11,8 @@ namespace qv::window {
 // False when hWnd is no window or the file cannot be written.
 bool SaveWindowImage(HWND hWnd, const std::string& path);
 
+// The client area alone, as the window layer draws it, saved as a PNG at path. False when hWnd is
+// no window or the file cannot be written.
+bool SaveClientImage(HWND hWnd, const std::string& path);
+
 } // namespace qv::window

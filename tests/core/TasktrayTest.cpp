@@ -2,7 +2,7 @@
 #include "core/CQV_CheckBtn.h"
 #include "core/CQV_Tasktray.h"
 #include "core/IconResources.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 #include "platform/window/FakeTray.h"
 #include "platform/window/MessagePump.h"
 

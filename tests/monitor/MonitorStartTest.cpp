@@ -6,7 +6,6 @@
 #include "core/CQV_Registry.h"
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"
-#include "platform/window/MessageQueue.h"
 #include "platform/window/ModalScript.h"
 
 #include <chrono>

@@ -6,7 +6,6 @@
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
-#include "platform/window/WindowTable.h"
 
 using namespace qv::test;
 using namespace qv::window;
@@ -168,7 +167,7 @@ TEST_F(MonitorWindowTest, FirstErrorTurnsTheIconAndEnablesResetWhichAsksAndStart
     EXPECT_EQ(m_tray.Find(hwnd, 0)->icon, IDI_TRAY_NORMAL);
     EXPECT_EQ(Text(1016), "No Error");
     // The focus within the window moved to "Minimize" (the window itself need not be active).
-    EXPECT_EQ(WidgetOf(m_dlg->m_hWnd)->focusWidget(), WidgetOf(m_dlg->GetDlgItem(IDC_MINIMIZE)->m_hWnd));
+    EXPECT_EQ(FocusWithin(m_dlg->m_hWnd), m_dlg->GetDlgItem(IDC_MINIMIZE)->m_hWnd);
     PollOnce();
     EXPECT_EQ(m_dlg->m_nLatched[2], 1);
     EXPECT_EQ(m_tray.Find(hwnd, 0)->icon, IDI_TRAY_ERROR);

@@ -1,7 +1,7 @@
 #pragma once
 // Test dialogs: template 9001 with one control of each kind, and a dialog class that records the
 // messages it handles.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 #include <thread>
 #include <vector>

@@ -1,5 +1,5 @@
 // Pure rules of the window layer: rounding, dialog units, key codes, the command-line text.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 #include "platform/window/KeyRouting.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,3 @@
 qv_add_test(platform_eventlog_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventLogTest.cpp
-    LIBS qvplatform SQLite::SQLite3)
+    LIBS qvsystem SQLite::SQLite3)

@@ -1,1 +1,1 @@
-qv_add_test(platform_power_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PowerTest.cpp LIBS qvplatform)
+qv_add_test(platform_power_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PowerTest.cpp LIBS qvsystem)

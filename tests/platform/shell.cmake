@@ -1,1 +1,1 @@
-qv_add_test(platform_shell_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp LIBS qvplatform)
+qv_add_test(platform_shell_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp LIBS qvsystem)

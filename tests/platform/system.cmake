@@ -2,9 +2,9 @@ qv_add_test(platform_system_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/system/NamedMutexTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/SystemInfoTest.cpp
-    LIBS qvplatform)
+    LIBS qvsystem)
 
 # The other process of the named-mutex tests.
 add_executable(qvtest_mutex_holder ${CMAKE_CURRENT_LIST_DIR}/system/MutexHolder.cpp)
-target_link_libraries(qvtest_mutex_holder PRIVATE qvplatform)
+target_link_libraries(qvtest_mutex_holder PRIVATE qvsystem)
 add_dependencies(platform_system_tests qvtest_mutex_holder)

@@ -9,10 +9,7 @@
 #include "core/CQV_Registry.h"
 #include "devices/sim/Board.h"
 #include "platform/window/MessagePump.h"
-#include "platform/window/WindowTable.h"
-
-#include <QPixmap>
-#include <QWidget>
+#include "platform/window/WindowGrab.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +27,11 @@ void Store(const char* key, const char* name, const char* value) {
 
 // The window's client area as the window layer's widget draws it.
 int SaveWindow(HWND hwnd, const std::string& path) {
-    QWidget* widget = qv::window::WidgetOf(hwnd);
-    if (!widget) {
+    if (!IsWindow(hwnd)) {
         std::fprintf(stderr, "qvshot: the popup window does not exist\n");
         return 1;
     }
-    if (!widget->grab().save(QString::fromStdString(path), "PNG")) {
+    if (!qv::window::SaveClientImage(hwnd, path)) {
         std::fprintf(stderr, "qvshot: cannot write %s\n", path.c_str());
         return 1;
     }

@@ -3,14 +3,14 @@
 // timers, fonts and icons, the tray call. Written in the old desktop style the system uses, on Qt.
 //
 // A dialog class:
-//   1. Its template is a table in code, registered by id (window/DialogTemplate.h):
+//   1. Its template is a table in code, registered by id (DialogTemplate.h):
 //        const DialogTemplate kMine{.id = 131, .caption = "Orvane", .style = WS_POPUP | WS_CAPTION,
 //                                   .cx = 111, .cy = 59, .font = {"MS Sans Serif", 8}, .controls =
 //                                   kControls};
 //        const DialogTemplateRegistration kRegistered(kMine);
 //   2. The class derives from CDialog, passes the id to its constructor and overrides
 //      OnInitDialog, DoDataExchange (DDX_Control binds members to controls by id) and
-//      GetMessageMap (window/MessageMap.h):
+//      GetMessageMap (MessageMap.h):
 //        const MessageMap* CMine::GetMessageMap() const {
 //            static const MessageMap map{CDialog::GetMessageMap(), {
 //                OnCommand<&CMine::OnReset>(5),
@@ -26,11 +26,10 @@
 // thread and, from another thread, blocks until the window thread has handled it.
 // Geometry is in pixels; dialog units map by the dialog font's base units (6 x 13 for Sans 8).
 //
-// Test seams: window/ModalScript.h scripts the next modal dialog (press a button, a key through
-// PreTranslateMessage, the close box); window/FakeTray.h stands in for the notification area;
-// window/MessagePump.h runs the queue from a test; the message box answers QV_MSGBOX_ANSWER.
+// Test seams: ModalScript.h scripts the next modal dialog (press a button, a key through
+// PreTranslateMessage, the close box); FakeTray.h stands in for the notification area;
+// MessagePump.h runs the queue from a test; the message box answers QV_MSGBOX_ANSWER.
 #include "platform/CString.h"
-#include "platform/ShellApi.h"
 #include "platform/WinUser.h"
 #include "platform/window/CButton.h"
 #include "platform/window/CDialog.h"
@@ -45,6 +44,7 @@
 #include "platform/window/Gdi.h"
 #include "platform/window/Icons.h"
 #include "platform/window/MessageMap.h"
+#include "platform/window/ShellApi.h"
 
 using qv::window::ControlKind;
 using qv::window::DialogControl;

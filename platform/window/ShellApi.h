@@ -2,7 +2,7 @@
 // The notification-area (tray) call of the shell. The record keeps the original's 88-byte layout.
 // Where the desktop has no notification area (always so offscreen) NIM_ADD fails; a double-click
 // on an icon posts its callback message to the owner window with wParam = icon id and
-// lParam = WM_LBUTTONDBLCLK. Tests install a fake notification area (window/FakeTray.h).
+// lParam = WM_LBUTTONDBLCLK. Tests install a fake notification area (FakeTray.h).
 #include "platform/WinUser.h"
 
 inline constexpr DWORD NIM_ADD = 0x0;

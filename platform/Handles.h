@@ -1,0 +1,13 @@
+#pragma once
+// The calling thread's last error, and CloseHandle for every kind of kernel handle the platform
+// hands out (process tokens from Power.h, mutexes from NamedMutex.h).
+#include "platform/WinTypes.h"
+
+// Set by the platform's calls when they fail (and by AdjustTokenPrivileges on success, to
+// ERROR_SUCCESS or ERROR_NOT_ALL_ASSIGNED).
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);
+
+// Closes a token handle from OpenProcessToken or a mutex handle; the process pseudo handle needs
+// no closing (TRUE). FALSE (ERROR_INVALID_HANDLE) for anything else.
+BOOL CloseHandle(HANDLE hObject);
