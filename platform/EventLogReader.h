@@ -47,3 +47,11 @@ private:
 };
 
 } // namespace qv
+
+namespace qv::eventlog {
+
+// A record's text with quotes, backslashes and control characters escaped (\n, \t, \xNN), so it
+// stays one line wherever a record is shown (syslog, listings).
+std::string EscapeText(const std::string& text);
+
+} // namespace qv::eventlog

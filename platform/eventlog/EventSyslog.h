@@ -6,9 +6,6 @@
 
 namespace qv::eventlog {
 
-// The text with quotes, backslashes and control characters escaped (\n, \t, \xNN): one line.
-std::string EscapeText(const std::string& text);
-
 // "event 0xC0000302 code 770: \"System Error\" [12 data bytes]"; control characters in the strings
 // are written as \n, \t or \xNN so one record stays one syslog line.
 std::string SyslogText(const EventRecord& record);

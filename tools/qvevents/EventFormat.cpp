@@ -1,7 +1,6 @@
 #include "tools/qvevents/EventFormat.h"
 
 #include "core/ChannelNames.h"
-#include "platform/eventlog/EventSyslog.h"
 
 #include <array>
 #include <cstdio>
