@@ -2,6 +2,7 @@
 // The alarm output (driver output 3) as an error action: latched on by the first failing channel
 // whose "Alarm" setting is on, off only through ClearAlarmFlag. The per-channel flags keep each
 // channel from switching it more than once per error period.
+#include "core/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_Alarm {
@@ -17,5 +18,5 @@ public:
     void ClearAlarmFlag();                    // output off, all flags 0
     void SetAlarmParam(int nOutput, int nOn); // honours "INVERT" "Alarm"
 
-    int m_nAlarmFlag[15];
+    int m_nAlarmFlag[qv::kChannelCount];
 };

@@ -4,7 +4,7 @@
 #include "core/CQV_Beep.h"
 #include "core/CQV_PopupMsgbox.h"
 #include "core/CQV_Registry.h"
-#include "core/ChannelNames.h"
+#include "core/ChannelTable.h"
 #include "core/EventCodes.h"
 #include "core/EventSettings.h"
 

@@ -3,9 +3,10 @@
 // reads the channel's settings afresh and starts each enabled error action (alarm output, lamp
 // output, buzzer, popup line, shutdown request) at most once per channel until ClearEventFlag, the
 // operator's reset. It writes one event-log record for every action it starts on a channel whose
-// "Event" setting is on. Channel numbers and settings keys: core/ChannelNames.h.
+// "Event" setting is on. Channel numbers and settings keys: core/ChannelTable.h.
 #include "core/CQV_Alarm.h"
 #include "core/CQV_Led.h"
+#include "core/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_PopupMsgbox;
@@ -41,15 +42,15 @@ public:
     void RecordEventViewer(int nCode); // one string "System Error", no data
     void RecordEventViewerSmart(int nCode, int nDataSize, char* pData, CString text);
 
-    int m_nRecordFlag[15];           // set and cleared by the monitor (the error record, action 0)
-    CQV_PopupMsgbox* m_pPopupMsgbox; // owned; null until the first popup
-    CQV_Beep* m_pBeep;               // owned; null until the first buzzer
+    int m_nRecordFlag[qv::kChannelCount]; // set and cleared by the monitor (the error record, action 0)
+    CQV_PopupMsgbox* m_pPopupMsgbox;      // owned; null until the first popup
+    CQV_Beep* m_pBeep;                    // owned; null until the first buzzer
     CQV_Alarm m_Alarm;
     CQV_Led m_Led;
     int m_nShutdownStartFlag;
-    int m_nBuzzerFlag[15];
-    int m_nPopupFlag[15];
-    int m_nShutdownFlag[15];
+    int m_nBuzzerFlag[qv::kChannelCount];
+    int m_nPopupFlag[qv::kChannelCount];
+    int m_nShutdownFlag[qv::kChannelCount];
     int m_nPopupCreated;
 
 protected:

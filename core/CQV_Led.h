@@ -1,6 +1,7 @@
 #pragma once
 // The lamp output (driver output 2) as an error action: the twin of CQV_Alarm, reading "LED"
-// ("LED2" for channel 10) and the inversion value "Lamp" of "INVERT".
+// ("LED2" for the second universal input) and the inversion value "Lamp" of "INVERT".
+#include "core/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_Led {
@@ -16,5 +17,5 @@ public:
     void ClearLedFlag();                    // output off, all flags 0
     void SetLedParam(int nOutput, int nOn); // honours "INVERT" "Lamp"
 
-    int m_nLedFlag[15];
+    int m_nLedFlag[qv::kChannelCount];
 };

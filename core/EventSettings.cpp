@@ -1,5 +1,7 @@
 #include "core/EventSettings.h"
 
+#include "core/ChannelTable.h"
+
 namespace qv {
 
 const ItemValue kReadEnabled{&CQV_Registry::GetRegFlag, &CQV_Registry::GetRegFlag2};
@@ -17,7 +19,7 @@ bool KeyHasShutdown(const CString& key) {
 EventSettings::EventSettings(const CString& key, int channel) : m_key(key), m_nChannel(channel), m_reg(key) {}
 
 int EventSettings::Read(const ItemValue& value) {
-    return (m_reg.*(m_nChannel == 10 ? value.second : value.plain))(m_key);
+    return (m_reg.*(UsesSecondValues(m_nChannel) ? value.second : value.plain))(m_key);
 }
 
 int EventSettings::Flag() {

@@ -1,14 +1,14 @@
 #pragma once
 // One channel's item settings as the engine reads them: one store object for the channel's key,
-// and for each item value its plain accessor and the one channel 10 (the second universal input)
-// uses instead.
+// and for each item value its plain accessor and the one the second universal input uses instead
+// (the channel table's secondValues).
 #include "core/CQV_Registry.h"
 
 namespace qv {
 
 struct ItemValue {
     int (CQV_Registry::*plain)(const CString&);
-    int (CQV_Registry::*second)(const CString&); // channel 10
+    int (CQV_Registry::*second)(const CString&); // the second universal input
 };
 
 extern const ItemValue kReadEnabled;  // "Flag" / "Flag2"

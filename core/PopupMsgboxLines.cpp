@@ -2,7 +2,7 @@
 #include "core/CQV_PopupMsgbox.h"
 
 #include "core/CQV_Registry.h"
-#include "core/ChannelNames.h"
+#include "core/ChannelTable.h"
 #include "core/PopupLayout.h"
 #include "core/PopupText.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
@@ -33,7 +33,7 @@ void CQV_PopupMsgbox::MakPopupMessageDialog(int nChannel, CString key) {
     label->GetClientRect(labelRect);
 
     CQV_Registry reg(key);
-    if (nChannel == 10)
+    if (qv::UsesSecondValues(nChannel))
         reg.GetPopEdit2(key);
     else
         reg.GetPopEdit(key);
@@ -102,7 +102,7 @@ int CQV_PopupMsgbox::GetInputDataCount(const char* pText, int nChannel) {
 }
 
 void CQV_PopupMsgbox::ChkErrorData(int nChannel, int* pLength, std::string& line) {
-    if (nChannel == qv::kMirrorChannel)
+    if (qv::ChannelIs(nChannel, qv::ChannelKind::Mirror))
         GetMirrorErrorData(line);
     else
         line += qv::ChannelName(nChannel);

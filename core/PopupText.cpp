@@ -1,5 +1,7 @@
 #include "core/PopupText.h"
 
+#include "core/ChannelTable.h"
+
 #include <algorithm>
 #include <array>
 
@@ -15,7 +17,8 @@ bool IsS(char c) {
 } // namespace
 
 bool PopupSubstitutes(int channel) {
-    return (channel >= 0 && channel <= 8) || channel == kMirrorChannel;
+    return ChannelIs(channel, ChannelKind::Voltage) || ChannelIs(channel, ChannelKind::Temperature) ||
+           ChannelIs(channel, ChannelKind::Mirror);
 }
 
 std::string SubstitutePopupText(std::string_view text, int channel,

@@ -9,9 +9,9 @@ namespace qv {
 
 inline constexpr int kPopupTextLimit = 50;    // characters of "Popedit" that are shown
 inline constexpr int kPopupLineCapacity = 82; // one line with its terminating zero
-inline constexpr int kMirrorChannel = 13;
 
-// Channels 0 to 8 and 13 substitute; all others show their text unchanged.
+// Voltages and temperatures substitute their names, the mirror disk its array status; all others
+// show their text unchanged.
 bool PopupSubstitutes(int channel);
 
 // Walks text once: after a "%", an "s" or "S" removes the last character written (the "%") and,

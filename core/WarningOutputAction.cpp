@@ -1,5 +1,6 @@
 #include "WarningOutputAction.h"
 
+#include "core/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 
 namespace qv {
@@ -7,13 +8,9 @@ namespace qv {
 const WarningOutputKind kAlarmOutput{3, 11, &CQV_Registry::GetRegAlarm, &CQV_Registry::GetRegAlarm2};
 const WarningOutputKind kLampOutput{2, 12, &CQV_Registry::GetRegLed, &CQV_Registry::GetRegLed2};
 
-namespace {
-constexpr int kSecondUniversalInput = 10;
-}
-
 int SwitchOnWhenEnabled(const WarningOutputKind& kind, const CString& key, int channel) {
     CQV_Registry reg(key);
-    const auto read = channel == kSecondUniversalInput ? kind.readAction2 : kind.readAction;
+    const auto read = UsesSecondValues(channel) ? kind.readAction2 : kind.readAction;
     const int status = (reg.*read)(key);
     int flag = 0;
     reg.GetRegBuffChk(&flag);

@@ -16,7 +16,7 @@
 #include "core/CQV_Tasktray.h"
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
-#include "core/ChannelNames.h"
+#include "core/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "platform/Version.h"

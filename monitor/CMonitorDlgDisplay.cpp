@@ -12,15 +12,18 @@ using qv::monitor::ControlsOf;
 
 namespace {
 
+using qv::ChannelIs;
+using qv::ChannelKind;
+
 bool IsVoltage(int nChannel) {
-    return nChannel >= 0 && nChannel <= 6;
+    return ChannelIs(nChannel, ChannelKind::Voltage);
 }
 bool IsTemperature(int nChannel) {
-    return nChannel == 7 || nChannel == 8;
+    return ChannelIs(nChannel, ChannelKind::Temperature);
 }
 // Channels shown like a voltage row: status box and label.
 bool HasStatusRow(int nChannel) {
-    return (nChannel >= 0 && nChannel <= 8) || nChannel == 12;
+    return IsVoltage(nChannel) || IsTemperature(nChannel) || ChannelIs(nChannel, ChannelKind::Backlight);
 }
 
 } // namespace
@@ -28,8 +31,8 @@ bool HasStatusRow(int nChannel) {
 int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
     if (!qv::IsChannel(nChannel))
         return 0;
-    if (nChannel == 14) {
-        m_nEnabled[14] = 0;
+    if (ChannelIs(nChannel, ChannelKind::Smart)) {
+        m_nEnabled[nChannel] = 0;
         ShowChannelStatus(nChannel, bSupervisor);
         return 0;
     }
@@ -67,23 +70,23 @@ void CMonitorDlg::ShowChannelStatus(int nChannel, int bSupervisor) {
         }
         return;
     }
-    if (nChannel == 11 && bSupervisor) {
-        if (m_nEnabled[11] != 1) {
+    if (ChannelIs(nChannel, ChannelKind::Watchdog) && bSupervisor) {
+        if (m_nEnabled[nChannel] != 1) {
             EnableItem(IDC_WDT_LABEL, FALSE);
             DisableBox(IDC_WDT_STATUS);
             return;
         }
         EnableItem(IDC_WDT_LABEL, TRUE);
         int nRunning = -1;
-        if (m_nLatched[11] == 1)
+        if (m_nLatched[nChannel] == 1)
             SetBox(IDC_WDT_STATUS, "Error");
         else if (RunningWdt(&nRunning) == 1 && (nRunning == 1 || nRunning == 0))
             SetBox(IDC_WDT_STATUS, nRunning == 1 ? "Count Down" : "Stop");
         return;
     }
-    if (nChannel == 13) {
+    if (ChannelIs(nChannel, ChannelKind::Mirror)) {
         const qv::monitor::MirrorControls& m = qv::monitor::MirrorControlsOf(bSupervisor != 0);
-        if (m_nEnabled[13] == 1) {
+        if (m_nEnabled[nChannel] == 1) {
             for (int nID : m.labels)
                 EnableItem(nID, TRUE);
             ShowMirrorStatus(bSupervisor);
@@ -150,8 +153,8 @@ void CMonitorDlg::ShowEventError(int nChannel, int nState, int bSupervisor) {
 }
 
 void CMonitorDlg::ShowWatchdog(int nRunning) {
-    if (m_nEnabled[11] != 1) {
-        m_nLatched[11] = 0;
+    if (m_nEnabled[qv::kWatchdogChannel] != 1) {
+        m_nLatched[qv::kWatchdogChannel] = 0;
         DisableBox(IDC_WDT_STATUS);
         return;
     }
@@ -165,15 +168,14 @@ void CMonitorDlg::ShowWatchdog(int nRunning) {
 }
 
 void CMonitorDlg::ShowBacklight(int nError, int bSupervisor) {
-    const int nLabel = bSupervisor ? IDC_LIGHT_LABEL : IDC_USER_LIGHT_LABEL;
-    const int nStatus = bSupervisor ? IDC_LIGHT_STATUS : IDC_USER_LIGHT_STATUS;
-    if (m_nEnabled[12] == 1) {
-        SetDlgItemText(nStatus, nError != 0 ? "Error" : "No Error");
+    const ChannelControls* c = ControlsOf(qv::kBacklightChannel, bSupervisor != 0);
+    if (m_nEnabled[qv::kBacklightChannel] == 1) {
+        SetDlgItemText(c->status, nError != 0 ? "Error" : "No Error");
         return;
     }
-    m_nLatched[12] = 0;
-    EnableItem(nLabel, FALSE);
-    DisableBox(nStatus);
+    m_nLatched[qv::kBacklightChannel] = 0;
+    EnableItem(c->label, FALSE);
+    DisableBox(c->status);
 }
 
 // The mirror set's boxes are filled by the mirror-disk monitoring.

@@ -110,8 +110,7 @@ void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
         if (m_nEnabled[nChannel] == 1 && GetEvent(nChannel, &nState) == 1) {
             if (nState == 1)
                 m_nLatched[nChannel] = 1;
-            if (nChannel <= 8 || nChannel == 11 || nChannel == 12)
-                ShowEventError(nChannel, nState, bSupervisor);
+            ShowEventError(nChannel, nState, bSupervisor); // acts on the channels with a status row
             if (nState == 1) {
                 ShowErrorSeen();
                 PollChannelError(nChannel, bBuzzer);
@@ -122,10 +121,10 @@ void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
 }
 
 // Step 14, a failing channel: the event-log record once per error period and the event engine's
-// actions; the status record's error bit comes with the status record. Channel 13's empty key
-// finds no settings: its record comes from the mirror step.
+// actions; the status record's error bit comes with the status record. The mirror disk's empty
+// event-log key finds no settings: its record comes from the mirror step.
 void CMonitorDlg::PollChannelError(int nChannel, int& bBuzzer) {
-    RecordChannelError(nChannel, nChannel == 13 ? "" : qv::ChannelKey(nChannel));
+    RecordChannelError(nChannel, qv::EventLogKey(nChannel));
     if (m_Event.ChkEvent(1, nChannel) == 1) {
         EnableItem(IDC_BUZZER_OFF, TRUE);
         bBuzzer = 1;
@@ -139,7 +138,7 @@ void CMonitorDlg::RecordChannelError(int nChannel, const char* key) {
     if (reg.GetRegEventFlag(key) == ERROR_SUCCESS)
         reg.GetRegBuffChk(&nEvent);
     int nFlag = 0;
-    if ((nChannel == 10 ? reg.GetRegFlag2(key) : reg.GetRegFlag(key)) == ERROR_SUCCESS)
+    if ((qv::UsesSecondValues(nChannel) ? reg.GetRegFlag2(key) : reg.GetRegFlag(key)) == ERROR_SUCCESS)
         reg.GetRegBuffChk(&nFlag);
     if (nEvent == 1 && nFlag == 1 && m_Event.m_nRecordFlag[nChannel] == 0) {
         m_Event.RecordEventViewer(nChannel); // action 0: the error itself

@@ -1,43 +1,63 @@
 #include "monitor/ChannelControls.h"
 
+#include "core/ChannelTable.h"
+#include "monitor/MonitorIds.h"
+
 #include <cctype>
+#include <iterator>
 
 namespace qv::monitor {
 namespace {
 
-// Indexed by channel 0..12; a row of zeros is no row.
-constexpr ChannelControls kSupervisor[] = {
-    {1003, 1006, 1007, 1010, 1011}, // +3.3V
-    {1005, 1012, 1013, 1014, 1015}, // +5V
-    {1008, 1016, 1017, 1018, 1019}, // +12V
-    {1009, 1020, 1021, 1022, 1023}, // -5V
-    {1032, 1024, 1025, 1026, 1027}, // -12V
-    {1033, 1028, 1029, 1030, 1031}, // VcoreA
-    {1069, 1068, 1067, 1066, 1065}, // VcoreB
-    {1042, 1048, 1049, 1050, 0},    // System
-    {1046, 1052, 1053, 1054, 0},    // CPU
-    {0, 0, 0, 0, 0},                // universal input 0
-    {0, 0, 0, 0, 0},                // universal input 1
-    {1103, 1004, 0, 0, 0},          // watchdog
-    {1104, 1059, 0, 0, 0},          // backlight
+struct ChannelRows {
+    ChannelControls supervisor; // template 129
+    ChannelControls user;       // template 104
 };
 
-constexpr ChannelControls kUser[] = {
-    {1069, 1078, 0, 0, 0}, {1070, 1079, 0, 0, 0}, {1071, 1080, 0, 0, 0}, {1072, 1081, 0, 0, 0},
-    {1073, 1082, 0, 0, 0}, {1074, 1083, 0, 0, 0}, {1097, 1098, 0, 0, 0}, {1067, 1076, 0, 0, 0},
-    {1068, 1077, 0, 0, 0}, {0, 0, 0, 0, 0},       {0, 0, 0, 0, 0},       {0, 0, 0, 0, 0},
-    {1105, 1084, 0, 0, 0},
+// One entry per channel of the channel table, by number; a row of zeros is no row.
+constexpr ChannelRows kRows[] = {
+    {{IDC_33V_LABEL, IDC_33V_STATUS, IDC_33V_VALUE, IDC_33V_UPPER, IDC_33V_LOWER},
+     {IDC_USER_33V_LABEL, IDC_USER_33V_STATUS}},
+    {{IDC_5V_LABEL, IDC_5V_STATUS, IDC_5V_VALUE, IDC_5V_UPPER, IDC_5V_LOWER},
+     {IDC_USER_5V_LABEL, IDC_USER_5V_STATUS}},
+    {{IDC_12V_LABEL, IDC_12V_STATUS, IDC_12V_VALUE, IDC_12V_UPPER, IDC_12V_LOWER},
+     {IDC_USER_12V_LABEL, IDC_USER_12V_STATUS}},
+    {{IDC_MINUS5V_LABEL, IDC_MINUS5V_STATUS, IDC_MINUS5V_VALUE, IDC_MINUS5V_UPPER, IDC_MINUS5V_LOWER},
+     {IDC_USER_MINUS5V_LABEL, IDC_USER_MINUS5V_STATUS}},
+    {{IDC_MINUS12V_LABEL, IDC_MINUS12V_STATUS, IDC_MINUS12V_VALUE, IDC_MINUS12V_UPPER, IDC_MINUS12V_LOWER},
+     {IDC_USER_MINUS12V_LABEL, IDC_USER_MINUS12V_STATUS}},
+    {{IDC_VCOREA_LABEL, IDC_VCOREA_STATUS, IDC_VCOREA_VALUE, IDC_VCOREA_UPPER, IDC_VCOREA_LOWER},
+     {IDC_USER_VCOREA_LABEL, IDC_USER_VCOREA_STATUS}},
+    {{IDC_VCOREB_LABEL, IDC_VCOREB_STATUS, IDC_VCOREB_VALUE, IDC_VCOREB_UPPER, IDC_VCOREB_LOWER},
+     {IDC_USER_VCOREB_LABEL, IDC_USER_VCOREB_STATUS}},
+    {{IDC_SYSTEM_LABEL, IDC_SYSTEM_STATUS, IDC_SYSTEM_VALUE, IDC_SYSTEM_UPPER},
+     {IDC_USER_SYSTEM_LABEL, IDC_USER_SYSTEM_STATUS}},
+    {{IDC_CPU_LABEL, IDC_CPU_STATUS, IDC_CPU_VALUE, IDC_CPU_UPPER},
+     {IDC_USER_CPU_LABEL, IDC_USER_CPU_STATUS}},
+    {}, // universal input 0
+    {}, // universal input 1
+    {{IDC_WDT_LABEL, IDC_WDT_STATUS}, {}},
+    {{IDC_LIGHT_LABEL, IDC_LIGHT_STATUS}, {IDC_USER_LIGHT_LABEL, IDC_USER_LIGHT_STATUS}},
+    {}, // mirror disk: MirrorControls below
+    {}, // SMART: its list
 };
+static_assert(std::size(kRows) == kChannelCount, "one entry per channel");
 
-constexpr MirrorControls kMirrorSupervisor{{1087, 1088, 1089, 1090, 1091}, {1060, 1061, 1062, 1063}};
-constexpr MirrorControls kMirrorUser{{1091, 1092, 1094, 1095, 1096}, {1087, 1089, 1090, 1093}};
+constexpr MirrorControls kMirrorSupervisor{
+    {IDC_MIRROR_LABEL, IDC_MIRROR_SYSTEM_LABEL, IDC_MIRROR_MASTER_LABEL, IDC_MIRROR_SLAVE_LABEL,
+     IDC_MIRROR_ACTIVE_LABEL},
+    {IDC_MIRROR_ARRAY, IDC_MIRROR_MASTER, IDC_MIRROR_SLAVE, IDC_MIRROR_ACTIVE}};
+constexpr MirrorControls kMirrorUser{
+    {IDC_USER_MIRROR_LABEL, IDC_USER_MIRROR_SYSTEM_LABEL, IDC_USER_MIRROR_MASTER_LABEL,
+     IDC_USER_MIRROR_SLAVE_LABEL, IDC_USER_MIRROR_ACTIVE_LABEL},
+    {IDC_USER_MIRROR_ARRAY, IDC_USER_MIRROR_MASTER, IDC_USER_MIRROR_SLAVE, IDC_USER_MIRROR_ACTIVE}};
 
 } // namespace
 
 const ChannelControls* ControlsOf(int channel, bool supervisor) {
-    if (channel < 0 || channel > 12)
+    if (!IsChannel(channel))
         return nullptr;
-    const ChannelControls& c = (supervisor ? kSupervisor : kUser)[channel];
+    const ChannelControls& c = supervisor ? kRows[channel].supervisor : kRows[channel].user;
     return c.status ? &c : nullptr;
 }
 
@@ -66,7 +86,7 @@ bool HexFlagIsOn(const char* text) {
 }
 
 const char* FlagValueName(int channel) {
-    return channel == 10 ? "Flag2" : "Flag";
+    return UsesSecondValues(channel) ? "Flag2" : "Flag";
 }
 
 } // namespace qv::monitor

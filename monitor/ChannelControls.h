@@ -7,15 +7,16 @@ namespace qv::monitor {
 
 // Control ids of one channel's row; 0 where the row has no such control.
 struct ChannelControls {
-    int label;
-    int status;
-    int value;
-    int upper;
-    int lower;
+    int label = 0;
+    int status = 0;
+    int value = 0;
+    int upper = 0;
+    int lower = 0;
 };
 
 // The row of a channel in the supervisor (129) or user (104) template; null for a channel
-// without a row there (9, 10, 13 and 14; 11 in user mode).
+// without a row there (the inputs, the mirror disk, SMART; the watchdog in user mode) and for a
+// number that is no channel.
 const ChannelControls* ControlsOf(int channel, bool supervisor);
 
 // Mirror-disk labels and boxes (array, master, slave, active) by mode.
@@ -34,7 +35,7 @@ CString FormatTemp(int celsius);
 // it is not 0 ("1", "2", "A" are on; "0", "", "x1" are off).
 bool HexFlagIsOn(const char* text);
 
-// Settings key of a channel's monitoring flag, and the flag's value name ("Flag2" for channel 10).
+// The value name of a channel's monitoring flag: "Flag2" for the second universal input, else "Flag".
 const char* FlagValueName(int channel);
 
 } // namespace qv::monitor

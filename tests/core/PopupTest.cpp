@@ -3,7 +3,7 @@
 #include "core/ActionTiming.h"
 #include "core/CQV_Beep.h"
 #include "core/CQV_PopupMsgbox.h"
-#include "core/ChannelNames.h"
+#include "core/ChannelTable.h"
 #include "core/PopupLayout.h"
 #include "core/PopupTemplate.h"
 #include "devices/qvbklt/CQV_BLIoctl.h"

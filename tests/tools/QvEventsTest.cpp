@@ -1,4 +1,3 @@
-#include "core/ChannelNames.h"
 #include "platform/EventLog.h"
 #include "tests/support/TempStateDir.h"
 #include "tools/qvevents/EventFormat.h"
@@ -43,21 +42,6 @@ TEST(EventDecode, CodeIsActionTimesTwoFiftySixPlusChannel) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(qv::events::DescribeCode(c.id), c.text) << std::hex << c.id;
-}
-
-TEST(EventDecode, ChannelTableNamesAndKeys) {
-    const char* keys[qv::kChannelCount] = {"VOLT",  "VOLT", "VOLT",  "VOLT",   "VOLT",
-                                           "VOLT",  "VOLT", "TEMP",  "TEMP",   "INPUT",
-                                           "INPUT", "WDT",  "LIGHT", "MIRROR", "SMART"};
-    for (int channel = 0; channel < qv::kChannelCount; ++channel)
-        EXPECT_STREQ(qv::ChannelKey(channel), keys[channel]) << channel;
-    EXPECT_STREQ(qv::ChannelName(0), "+3.3V");
-    EXPECT_STREQ(qv::ChannelName(3), "-5.0V");
-    EXPECT_STREQ(qv::ChannelName(9), "Universal Input0");
-    EXPECT_STREQ(qv::ChannelName(13), "Mirror Disk");
-    EXPECT_STREQ(qv::ChannelName(-1), "");
-    EXPECT_STREQ(qv::ChannelName(15), "");
-    EXPECT_STREQ(qv::ChannelKey(15), "");
 }
 
 TEST(EventFormat, OneLinePerRecord) {

@@ -1,6 +1,6 @@
 #include "tools/qvevents/EventFormat.h"
 
-#include "core/ChannelNames.h"
+#include "core/ChannelTable.h"
 
 #include <array>
 #include <cstdio>
