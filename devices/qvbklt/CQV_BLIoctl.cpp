@@ -1,14 +1,17 @@
 #include "CQV_BLIoctl.h"
 
-#include "devices/sim/BoardDriver.h"
+#include "devices/common/DriverCall.h"
 #include "platform/WinTypes.h"
+
+using qv::dev::BoardInterface;
+using qv::dev::Run;
 
 CQV_BLIoctl::~CQV_BLIoctl() {
     m_BLLine.Close();
 }
 
 int CQV_BLIoctl::GetBLDrvHandle() {
-    qv::sim::BoardDriver* d = m_BLLine.Attach();
+    BoardInterface* d = m_BLLine.Attach();
     if (!d || !d->OpenBacklight())
         return ERROR_FILE_NOT_FOUND;
     m_BLLine.MarkOpen();
@@ -16,13 +19,11 @@ int CQV_BLIoctl::GetBLDrvHandle() {
 }
 
 int CQV_BLIoctl::SetBLControl(int nOn) {
-    qv::sim::BoardDriver* d = m_BLLine.Driver();
-    return d && d->BacklightControl(nOn) ? 1 : 0;
+    return Run(m_BLLine, [&](BoardInterface& d) { return d.BacklightControl(nOn); });
 }
 
 int CQV_BLIoctl::CloseBLDrvHandle() {
-    qv::sim::BoardDriver* d = m_BLLine.Driver();
-    if (!d || !d->CloseBacklight())
+    if (!Run(m_BLLine, [](BoardInterface& d) { return d.CloseBacklight(); }))
         return 0;
     m_BLLine.Close();
     return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The backlight driver. GetBLDrvHandle returns 0 when the driver was opened; SetBLControl and
 // CloseBLDrvHandle return 1 on success and 0 on failure (also on a handle that is not open).
-#include "devices/sim/DeviceLine.h"
+#include "devices/common/DeviceLine.h"
 
 class CQV_BLIoctl {
 public:
@@ -13,5 +13,5 @@ public:
     virtual int CloseBLDrvHandle();
 
 protected:
-    qv::sim::DeviceLine m_BLLine;
+    qv::dev::DeviceLine m_BLLine;
 };

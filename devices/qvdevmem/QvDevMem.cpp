@@ -1,7 +1,7 @@
 #include "QvDevMem.h"
 
-#include "devices/sim/BoardDriver.h"
-#include "devices/sim/DeviceLine.h"
+#include "devices/common/BoardInterface.h"
+#include "devices/common/DeviceLine.h"
 
 namespace {
 
@@ -10,9 +10,10 @@ constexpr int kFailed = 1;
 
 } // namespace
 
+// Each call reaches the board on its own: the library has no handle.
 int QVDevWordRead(int nWord, DWORD* pdwValue) {
-    qv::sim::DeviceLine line;
-    qv::sim::BoardDriver* d = line.Attach();
+    qv::dev::DeviceLine line;
+    qv::dev::BoardInterface* d = line.Attach();
     std::uint32_t v = 0;
     if (!pdwValue || !d || !d->DevWordRead(nWord, v))
         return kFailed;
@@ -21,7 +22,7 @@ int QVDevWordRead(int nWord, DWORD* pdwValue) {
 }
 
 int QVDevWordWrite(int nWord, DWORD dwValue) {
-    qv::sim::DeviceLine line;
-    qv::sim::BoardDriver* d = line.Attach();
+    qv::dev::DeviceLine line;
+    qv::dev::BoardInterface* d = line.Attach();
     return d && d->DevWordWrite(nWord, dwValue) ? kDone : kFailed;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The line to the monitoring driver that the operations of CQV_Ioctl go through: opened by
 // GetDrvHandle, closed by CloseDrvHandle or the destructor.
-#include "devices/sim/DeviceLine.h"
+#include "devices/common/DeviceLine.h"
 
 class CQV_Iocall {
 public:
@@ -9,5 +9,5 @@ public:
     virtual ~CQV_Iocall() = default;
 
 protected:
-    qv::sim::DeviceLine m_DrvLine;
+    qv::dev::DeviceLine m_DrvLine;
 };

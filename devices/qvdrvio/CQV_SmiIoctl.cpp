@@ -1,36 +1,22 @@
 #include "CQV_SmiIoctl.h"
 
-#include "devices/sim/BoardDriver.h"
+#include "devices/common/DriverCall.h"
+#include "devices/common/SmartConversion.h"
 #include "platform/WinTypes.h"
 
-namespace {
-
-using qv::sim::BoardDriver;
-using qv::sim::Call;
-using qv::sim::DeviceLine;
-
-template <class F> int Run(const DeviceLine& line, F&& call) {
-    BoardDriver* d = line.Driver();
-    return d && call(*d) ? 1 : 0;
-}
-
-// Reads into a local first, so the caller's value or record is written only on success.
-template <class T, class F> int ReadInto(const DeviceLine& line, T* out, F&& call) {
-    T v{};
-    if (!out || !Run(line, [&](BoardDriver& d) { return call(d, v); }))
-        return 0;
-    *out = v;
-    return 1;
-}
-
-} // namespace
+using qv::dev::BoardInterface;
+using qv::dev::Call;
+using qv::dev::ReadInto;
+using qv::dev::ReadSector;
+using qv::dev::Run;
+using qv::dev::Sector;
 
 CQV_SmiIoctl::~CQV_SmiIoctl() {
     m_SmiLine.Close();
 }
 
 int CQV_SmiIoctl::GetSmiDrvHandle() {
-    BoardDriver* d = m_SmiLine.Attach();
+    BoardInterface* d = m_SmiLine.Attach();
     if (!d || !d->OpenMirror())
         return ERROR_FILE_NOT_FOUND;
     m_SmiLine.MarkOpen();
@@ -38,61 +24,62 @@ int CQV_SmiIoctl::GetSmiDrvHandle() {
 }
 
 int CQV_SmiIoctl::CloseSmiDrvHandle() {
-    if (!Run(m_SmiLine, [](BoardDriver& d) { return d.CloseMirror(); }))
+    if (!Run(m_SmiLine, [](BoardInterface& d) { return d.CloseMirror(); }))
         return 0;
     m_SmiLine.Close();
     return 1;
 }
 
 int CQV_SmiIoctl::GetSmiAryStatus(int* pnStatus) {
-    return ReadInto(m_SmiLine, pnStatus, [](BoardDriver& d, int& v) { return d.ArrayStatus(v); });
+    return ReadInto(
+        m_SmiLine, [](BoardInterface& d, int& v) { return d.ArrayStatus(v); }, pnStatus);
 }
 
 int CQV_SmiIoctl::GetSmiDevStatus(int nDisk, int* pnKind, int* pnState) {
-    int kind = 0, state = 0;
-    if (!pnKind || !pnState ||
-        !Run(m_SmiLine, [&](BoardDriver& d) { return d.DiskStatus(nDisk, kind, state); }))
-        return 0;
-    *pnKind = kind;
-    *pnState = state;
-    return 1;
+    return ReadInto(
+        m_SmiLine, [&](BoardInterface& d, int& kind, int& state) { return d.DiskStatus(nDisk, kind, state); },
+        pnKind, pnState);
 }
 
 int CQV_SmiIoctl::GetSmiActiveDrive(int* pnDisk) {
-    return ReadInto(m_SmiLine, pnDisk, [](BoardDriver& d, int& v) { return d.ActiveDisk(v); });
+    return ReadInto(
+        m_SmiLine, [](BoardInterface& d, int& v) { return d.ActiveDisk(v); }, pnDisk);
 }
 
 int CQV_SmiIoctl::GetSmiAccessStatus(int* pnBusy) {
-    return ReadInto(m_SmiLine, pnBusy, [](BoardDriver& d, int& v) { return d.DiskActivity(v); });
+    return ReadInto(
+        m_SmiLine, [](BoardInterface& d, int& v) { return d.DiskActivity(v); }, pnBusy);
 }
 
 int CQV_SmiIoctl::SetSmiDevStandby(int nDisk) {
-    return Run(m_SmiLine, [&](BoardDriver& d) { return d.Standby(nDisk); });
+    return Run(m_SmiLine, [&](BoardInterface& d) { return d.Standby(nDisk); });
 }
 
 int CQV_SmiIoctl::GetSmiIdentifyDevice(int nDisk, QV_IDENTIFY_DEVICE* pRecord) {
-    return ReadInto(m_SmiLine, pRecord, [&](BoardDriver& d, QV_IDENTIFY_DEVICE& r) {
-        return d.Identify(Call::GetSmiIdentifyDevice, nDisk, r);
+    return ReadSector(m_SmiLine, pRecord, qv::dev::IdentifyOf, [&](BoardInterface& d, Sector& s) {
+        return d.IdentifySector(Call::GetSmiIdentifyDevice, nDisk, s);
     });
 }
 
 int CQV_SmiIoctl::EnableSmiSMART(int nDisk) {
-    return Run(m_SmiLine, [&](BoardDriver& d) { return d.EnableSmart(Call::EnableSmiSMART, nDisk); });
+    return Run(m_SmiLine, [&](BoardInterface& d) { return d.EnableSmart(Call::EnableSmiSMART, nDisk); });
 }
 
 int CQV_SmiIoctl::GetSmiSMARTStatus(int nDisk, int* pnStatus) {
-    return ReadInto(m_SmiLine, pnStatus,
-                    [&](BoardDriver& d, int& v) { return d.SmartStatus(Call::GetSmiSMARTStatus, nDisk, v); });
+    return ReadInto(
+        m_SmiLine,
+        [&](BoardInterface& d, int& v) { return d.SmartStatus(Call::GetSmiSMARTStatus, nDisk, v); },
+        pnStatus);
 }
 
 int CQV_SmiIoctl::ReadSmiSMARTAttribute(int nDisk, QV_SMART_ATTRIBUTE_TABLE* pTable) {
-    return ReadInto(m_SmiLine, pTable, [&](BoardDriver& d, QV_SMART_ATTRIBUTE_TABLE& t) {
-        return d.SmartAttributes(Call::ReadSmiSMARTAttribute, nDisk, t);
+    return ReadSector(m_SmiLine, pTable, qv::dev::AttributeTableOf, [&](BoardInterface& d, Sector& s) {
+        return d.SmartDataSector(Call::ReadSmiSMARTAttribute, nDisk, s);
     });
 }
 
 int CQV_SmiIoctl::ReadSmiSMARTAttributeThresholds(int nDisk, QV_SMART_THRESHOLD_TABLE* pTable) {
-    return ReadInto(m_SmiLine, pTable, [&](BoardDriver& d, QV_SMART_THRESHOLD_TABLE& t) {
-        return d.SmartThresholds(Call::ReadSmiSMARTAttributeThresholds, nDisk, t);
+    return ReadSector(m_SmiLine, pTable, qv::dev::ThresholdTableOf, [&](BoardInterface& d, Sector& s) {
+        return d.SmartThresholdSector(Call::ReadSmiSMARTAttributeThresholds, nDisk, s);
     });
 }

@@ -3,8 +3,8 @@
 // disks' identification and SMART data. GetSmiDrvHandle returns 0 when the driver was opened;
 // every other call returns non-zero (1) on success and 0 on failure, including every call made
 // on a handle that is not open. Out arguments and records are written only on success.
+#include "devices/common/DeviceLine.h"
 #include "devices/common/SmartRecords.h"
-#include "devices/sim/DeviceLine.h"
 
 class CQV_SmiIoctl {
 public:
@@ -30,5 +30,5 @@ public:
     virtual int ReadSmiSMARTAttributeThresholds(int nDisk, QV_SMART_THRESHOLD_TABLE* pTable);
 
 protected:
-    qv::sim::DeviceLine m_SmiLine;
+    qv::dev::DeviceLine m_SmiLine;
 };

@@ -1,7 +1,7 @@
 #include "QvSmart.h"
 
-#include "devices/sim/BoardDriver.h"
-#include "devices/sim/DeviceLine.h"
+#include "devices/common/DriverCall.h"
+#include "devices/common/SmartConversion.h"
 
 #include <climits>
 #include <map>
@@ -9,9 +9,13 @@
 
 namespace {
 
-using qv::sim::BoardDriver;
-using qv::sim::Call;
-using qv::sim::DeviceLine;
+using qv::dev::BoardInterface;
+using qv::dev::Call;
+using qv::dev::DeviceLine;
+using qv::dev::ReadInto;
+using qv::dev::ReadSector;
+using qv::dev::Run;
+using qv::dev::Sector;
 
 struct OpenDisk {
     int disk = 0;
@@ -31,21 +35,10 @@ bool Find(int handle, OpenDisk& out) {
     return true;
 }
 
-// 1 when the handle is open and the call worked on its disk.
-template <class F> int Run(int handle, F&& call) {
+// use(line, disk) -> 0 or 1 on the handle's disk; 0 when the handle is not open.
+template <class F> int OnDisk(int handle, F&& use) {
     OpenDisk d;
-    if (!Find(handle, d))
-        return 0;
-    BoardDriver* driver = d.line.Driver();
-    return driver && call(*driver, d.disk) ? 1 : 0;
-}
-
-template <class T, class F> int ReadInto(int handle, T* out, F&& call) {
-    T v{};
-    if (!out || !Run(handle, [&](BoardDriver& d, int disk) { return call(d, disk, v); }))
-        return 0;
-    *out = v;
-    return 1;
+    return Find(handle, d) ? use(d.line, d.disk) : 0;
 }
 
 } // namespace
@@ -53,8 +46,8 @@ template <class T, class F> int ReadInto(int handle, T* out, F&& call) {
 int OpenSMART(int nDisk) {
     OpenDisk d;
     d.disk = nDisk;
-    BoardDriver* driver = d.line.Attach();
-    if (!driver || !driver->OpenSmart(nDisk))
+    BoardInterface* board = d.line.Attach();
+    if (!board || !board->OpenSmart(nDisk))
         return -1;
     d.line.MarkOpen();
     std::lock_guard lock(g_mutex);
@@ -67,41 +60,66 @@ int OpenSMART(int nDisk) {
 }
 
 int EnableSMART(int hSmart) {
-    return Run(hSmart, [](BoardDriver& d, int disk) { return d.EnableSmart(Call::EnableSMART, disk); });
+    return OnDisk(hSmart, [](const DeviceLine& line, int disk) {
+        return Run(line, [&](BoardInterface& b) { return b.EnableSmart(Call::EnableSMART, disk); });
+    });
 }
 
 int GetSMARTStatus(int hSmart, int* pnStatus) {
-    return ReadInto(hSmart, pnStatus, [](BoardDriver& d, int disk, int& v) {
-        return d.SmartStatus(Call::GetSMARTStatus, disk, v);
+    return OnDisk(hSmart, [&](const DeviceLine& line, int disk) {
+        return ReadInto(
+            line, [&](BoardInterface& b, int& v) { return b.SmartStatus(Call::GetSMARTStatus, disk, v); },
+            pnStatus);
     });
 }
 
 int ReadSMARTAttribute(int hSmart, QV_SMART_ATTRIBUTE_TABLE* pTable) {
-    return ReadInto(hSmart, pTable, [](BoardDriver& d, int disk, QV_SMART_ATTRIBUTE_TABLE& t) {
-        return d.SmartAttributes(Call::ReadSMARTAttribute, disk, t);
+    return OnDisk(hSmart, [&](const DeviceLine& line, int disk) {
+        return ReadSector(line, pTable, qv::dev::AttributeTableOf, [&](BoardInterface& b, Sector& s) {
+            return b.SmartDataSector(Call::ReadSMARTAttribute, disk, s);
+        });
     });
 }
 
 int ReadSMARTAttributeThresholds(int hSmart, QV_SMART_THRESHOLD_TABLE* pTable) {
-    return ReadInto(hSmart, pTable, [](BoardDriver& d, int disk, QV_SMART_THRESHOLD_TABLE& t) {
-        return d.SmartThresholds(Call::ReadSMARTAttributeThresholds, disk, t);
+    return OnDisk(hSmart, [&](const DeviceLine& line, int disk) {
+        return ReadSector(line, pTable, qv::dev::ThresholdTableOf, [&](BoardInterface& b, Sector& s) {
+            return b.SmartThresholdSector(Call::ReadSMARTAttributeThresholds, disk, s);
+        });
     });
 }
 
 int GetIdentifyDevice(int hSmart, QV_IDENTIFY_DEVICE* pRecord) {
-    return ReadInto(hSmart, pRecord, [](BoardDriver& d, int disk, QV_IDENTIFY_DEVICE& r) {
-        return d.Identify(Call::GetIdentifyDevice, disk, r);
+    return OnDisk(hSmart, [&](const DeviceLine& line, int disk) {
+        return ReadSector(line, pRecord, qv::dev::IdentifyOf, [&](BoardInterface& b, Sector& s) {
+            return b.IdentifySector(Call::GetIdentifyDevice, disk, s);
+        });
     });
 }
 
 int GetSMARTVersion(int hSmart, QV_SMART_VERSION* pVersion) {
-    return ReadInto(hSmart, pVersion, [](BoardDriver& d, int disk, QV_SMART_VERSION& v) {
-        return d.SmartVersion(Call::GetSMARTVersion, disk, v);
+    if (!pVersion)
+        return 0;
+    int version = 0, revision = 0;
+    const int done = OnDisk(hSmart, [&](const DeviceLine& line, int disk) {
+        return ReadInto(
+            line,
+            [&](BoardInterface& b, int& v, int& r) {
+                return b.SmartVersion(Call::GetSMARTVersion, disk, v, r);
+            },
+            &version, &revision);
     });
+    if (!done)
+        return 0;
+    pVersion->bVersion = static_cast<BYTE>(version);
+    pVersion->bRevision = static_cast<BYTE>(revision);
+    return 1;
 }
 
 int CloseSMART(int hSmart) {
-    if (!Run(hSmart, [](BoardDriver& d, int) { return d.CloseSmart(); }))
+    if (!OnDisk(hSmart, [](const DeviceLine& line, int) {
+            return Run(line, [](BoardInterface& b) { return b.CloseSmart(); });
+        }))
         return 0;
     std::lock_guard lock(g_mutex);
     g_open.erase(hSmart);

@@ -1,72 +1,76 @@
 #pragma once
-// What the drivers and libraries do on the simulated board, call by call. Every operation runs
-// in one transaction, fails when the named call has been made to fail, and returns false for a
-// failed call (a bad argument, a missing device, an injected fault, a database error).
+// The board interface on the simulated board, call by call. Every operation runs in one
+// transaction, fails when the named call has been made to fail, and returns false for a failed
+// call (a bad argument, a missing device, an injected fault, a database error).
 #include "BoardStore.h"
-#include "devices/common/SmartRecords.h"
+#include "devices/common/BoardInterface.h"
 
 #include <cstdint>
 
 namespace qv::sim {
 
-class BoardDriver {
+class BoardDriver final : public dev::BoardInterface {
 public:
     explicit BoardDriver(BoardStore& store) : m_store(store) {}
 
+    // Every call is a transaction of its own for now.
+    void BeginPoll() override {}
+    void EndPoll() override {}
+
     // Monitoring driver
-    bool OpenDriver();
-    bool CloseDriver();
-    bool Version(int& major, int& minor);
-    bool Volt(int channel, int& mv);
-    bool VoltLimits(int channel, int& upper, int& lower);
-    bool Temp(int channel, int& celsius);
-    bool TempLimit(int channel, int& upper);
-    bool Event(int channel, int& state);
-    bool ClearEvent(int channel);
-    bool WdtRunning(int& running);
-    bool WdtTimeout(int& timeout);
-    bool WdtReload(int seconds);
-    bool WdtStop();
-    bool WdtMask(int output, int mask);
-    bool WdtResetMask(int mask);
-    bool InputMask(int input, int mask);
-    bool ResetMask(int mask);
-    bool BacklightError(int& failed);
-    bool IdeErr(int on);
-    bool Input(int input, int& level);
-    bool Dout(int& value);
-    bool Out(int output, int& level);
-    bool SetOut(int output, int value, bool inverted);
-    bool SetDout(int value);
-    bool Buzzer(int frequency, int durationMs);
+    bool OpenDriver() override;
+    bool CloseDriver() override;
+    bool Version(int& major, int& minor) override;
+    bool Volt(int channel, int& mv) override;
+    bool VoltLimits(int channel, int& upper, int& lower) override;
+    bool Temp(int channel, int& celsius) override;
+    bool TempLimit(int channel, int& upper) override;
+    bool Event(int channel, int& state) override;
+    bool ClearEvent(int channel) override;
+    bool WdtRunning(int& running) override;
+    bool WdtTimeout(int& timeout) override;
+    bool WdtReload(int seconds) override;
+    bool WdtStop() override;
+    bool WdtMask(int output, int mask) override;
+    bool WdtResetMask(int mask) override;
+    bool InputMask(int input, int mask) override;
+    bool ResetMask(int mask) override;
+    bool BacklightError(int& failed) override;
+    bool IdeErr(int on) override;
+    bool Input(int input, int& level) override;
+    bool Dout(int& value) override;
+    bool Out(int output, int& level) override;
+    bool SetOut(int output, int value, bool inverted) override;
+    bool SetDout(int value) override;
+    bool Buzzer(int frequency, int durationMs) override;
 
     // Mirror driver
-    bool OpenMirror();
-    bool CloseMirror();
-    bool ArrayStatus(int& status);
-    bool DiskStatus(int disk, int& kind, int& state);
-    bool ActiveDisk(int& disk);
-    bool DiskActivity(int& busy);
-    bool Standby(int argument);
+    bool OpenMirror() override;
+    bool CloseMirror() override;
+    bool ArrayStatus(int& status) override;
+    bool DiskStatus(int disk, int& kind, int& state) override;
+    bool ActiveDisk(int& disk) override;
+    bool DiskActivity(int& busy) override;
+    bool Standby(int argument) override;
 
-    // SMART, through the mirror driver or the SMART library (call names the entry used)
-    bool OpenSmart(int disk);
-    bool CloseSmart();
-    bool Identify(Call call, int disk, QV_IDENTIFY_DEVICE& record);
-    bool EnableSmart(Call call, int disk);
-    bool SmartStatus(Call call, int disk, int& status);
-    bool SmartAttributes(Call call, int disk, QV_SMART_ATTRIBUTE_TABLE& table);
-    bool SmartThresholds(Call call, int disk, QV_SMART_THRESHOLD_TABLE& table);
-    bool SmartVersion(Call call, int disk, QV_SMART_VERSION& version);
+    // Disks, through the mirror driver or the SMART library (call names the entry used)
+    bool OpenSmart(int disk) override;
+    bool CloseSmart() override;
+    bool IdentifySector(Call call, int disk, Sector& identify) override;
+    bool EnableSmart(Call call, int disk) override;
+    bool SmartStatus(Call call, int disk, int& status) override;
+    bool SmartDataSector(Call call, int disk, Sector& data) override;
+    bool SmartThresholdSector(Call call, int disk, Sector& thresholds) override;
+    bool SmartVersion(Call call, int disk, int& version, int& revision) override;
 
     // Device memory
-    bool DevWordRead(int word, std::uint32_t& value);
-    bool DevWordWrite(int word, std::uint32_t value);
+    bool DevWordRead(int word, std::uint32_t& value) override;
+    bool DevWordWrite(int word, std::uint32_t value) override;
 
     // Backlight driver
-    bool OpenBacklight();
-    bool CloseBacklight();
-    bool BacklightControl(int on);
+    bool OpenBacklight() override;
+    bool CloseBacklight() override;
+    bool BacklightControl(int on) override;
 
 private:
     // A read (Ask) or a change (Act) that fails while the call is made to fail.

@@ -1,10 +1,6 @@
 // The mirror driver, the SMART paths, device memory and the backlight driver on the board.
 #include "BoardDriver.h"
 
-#include "SmartSector.h"
-
-#include <cstring>
-
 namespace qv::sim {
 namespace {
 
@@ -107,12 +103,12 @@ bool BoardDriver::CloseSmart() {
     return Ask(Call::CloseSMART, [] { return true; });
 }
 
-bool BoardDriver::Identify(Call call, int disk, QV_IDENTIFY_DEVICE& record) {
+bool BoardDriver::IdentifySector(Call call, int disk, Sector& identify) {
     return Ask(call, [&] {
         DiskRow d;
         if (!LoadAnsweringDisk(disk, d))
             return false;
-        std::memcpy(&record, d.identify.data(), sizeof record);
+        identify = d.identify;
         return true;
     });
 }
@@ -134,33 +130,33 @@ bool BoardDriver::SmartStatus(Call call, int disk, int& status) {
     });
 }
 
-bool BoardDriver::SmartAttributes(Call call, int disk, QV_SMART_ATTRIBUTE_TABLE& table) {
+bool BoardDriver::SmartDataSector(Call call, int disk, Sector& data) {
     return Ask(call, [&] {
         DiskRow d;
         if (!LoadSmartDisk(disk, d))
             return false;
-        table = AttributeTableOf(d.smartData);
+        data = d.smartData;
         return true;
     });
 }
 
-bool BoardDriver::SmartThresholds(Call call, int disk, QV_SMART_THRESHOLD_TABLE& table) {
+bool BoardDriver::SmartThresholdSector(Call call, int disk, Sector& thresholds) {
     return Ask(call, [&] {
         DiskRow d;
         if (!LoadSmartDisk(disk, d))
             return false;
-        table = ThresholdTableOf(d.smartThresholds);
+        thresholds = d.smartThresholds;
         return true;
     });
 }
 
-bool BoardDriver::SmartVersion(Call call, int disk, QV_SMART_VERSION& version) {
+bool BoardDriver::SmartVersion(Call call, int disk, int& version, int& revision) {
     return Ask(call, [&] {
         DiskRow d;
         if (!LoadAnsweringDisk(disk, d))
             return false;
-        version.bVersion = static_cast<BYTE>(d.smartVersion);
-        version.bRevision = static_cast<BYTE>(d.smartRevision);
+        version = d.smartVersion;
+        revision = d.smartRevision;
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The state of the simulated board, one struct per table of board.db.
+#include "devices/common/DiskSector.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,6 @@ inline constexpr int kWatchdogChannel = 11;
 inline constexpr int kBacklightChannel = 12;
 inline constexpr int kDiskCount = 2;
 inline constexpr int kDevWordCount = 256;
-inline constexpr int kSectorSize = 512;
 inline constexpr int kToneHistory = 100; // driver tones kept; the count goes on
 inline constexpr int kLogHistory = 20;   // lines of tones.log and power.log shown
 
@@ -28,7 +29,8 @@ inline constexpr int kOutputSlots = 4; // indexed by OutputId
 enum class WriteKind { None = 0, Plain = 1, Inverted = 2, Watchdog = 3 };
 const char* WriteKindName(WriteKind kind);
 
-using Sector = std::array<std::uint8_t, kSectorSize>;
+using dev::kSectorSize;
+using dev::Sector;
 
 // Channels 0..8: value and limits. 9, 10: value = input level, mask = the input's mask.
 // 12: value = backlight failed. Every channel: its latched event.

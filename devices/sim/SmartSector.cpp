@@ -10,16 +10,16 @@ constexpr int kAttrSize = sizeof(QV_SMART_ATTRIBUTE);
 constexpr int kThrSize = sizeof(QV_SMART_THRESHOLD);
 
 std::uint8_t* AttrAt(Sector& s, int i) {
-    return s.data() + kTableOffset + i * kAttrSize;
+    return s.data() + dev::kSmartTableOffset + i * kAttrSize;
 }
 const std::uint8_t* AttrAt(const Sector& s, int i) {
-    return s.data() + kTableOffset + i * kAttrSize;
+    return s.data() + dev::kSmartTableOffset + i * kAttrSize;
 }
 std::uint8_t* ThrAt(Sector& s, int i) {
-    return s.data() + kTableOffset + i * kThrSize;
+    return s.data() + dev::kSmartTableOffset + i * kThrSize;
 }
 const std::uint8_t* ThrAt(const Sector& s, int i) {
-    return s.data() + kTableOffset + i * kThrSize;
+    return s.data() + dev::kSmartTableOffset + i * kThrSize;
 }
 
 void PutRevision(Sector& s) {
@@ -84,18 +84,6 @@ void SealSector(Sector& sector) {
     for (int i = 0; i < kSectorSize - 1; ++i)
         sum = static_cast<std::uint8_t>(sum + sector[static_cast<size_t>(i)]);
     sector[kSectorSize - 1] = static_cast<std::uint8_t>(0x100 - sum);
-}
-
-QV_SMART_ATTRIBUTE_TABLE AttributeTableOf(const Sector& data) {
-    QV_SMART_ATTRIBUTE_TABLE t;
-    std::memcpy(&t, data.data() + kTableOffset, sizeof t);
-    return t;
-}
-
-QV_SMART_THRESHOLD_TABLE ThresholdTableOf(const Sector& thresholds) {
-    QV_SMART_THRESHOLD_TABLE t;
-    std::memcpy(&t, thresholds.data() + kTableOffset, sizeof t);
-    return t;
 }
 
 std::vector<AttributeEntry> AttributesOf(const Sector& data, const Sector& thresholds) {

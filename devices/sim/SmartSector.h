@@ -1,7 +1,7 @@
 #pragma once
-// The disk sectors behind the SMART records: the 512-byte SMART data sector (attribute table from
-// byte 2), the 512-byte threshold sector (threshold table from byte 2) and the identification
-// sector (model text at byte 34). Building, reading and editing them is pure.
+// The disk sectors the board holds: the 512-byte SMART data sector (attribute table from byte 2),
+// the 512-byte threshold sector (threshold table from byte 2) and the identification sector
+// (model text at byte 34). Building, reading and editing them is pure.
 #include "BoardTypes.h"
 #include "devices/common/SmartRecords.h"
 
@@ -13,7 +13,6 @@
 
 namespace qv::sim {
 
-inline constexpr int kTableOffset = 2; // both tables start after the 2-byte revision
 inline constexpr std::uint16_t kSectorRevision = 0x0010;
 inline constexpr std::uint64_t kRawMax = 0xFFFF'FFFF'FFFFull; // 48 bits
 
@@ -31,9 +30,6 @@ Sector BuildSmartData(const std::vector<AttributeEntry>& entries);
 Sector BuildSmartThresholds(const std::vector<AttributeEntry>& entries);
 // Sets the last byte so that all 512 bytes add up to 0 (mod 256), as a drive does.
 void SealSector(Sector& sector);
-
-QV_SMART_ATTRIBUTE_TABLE AttributeTableOf(const Sector& data);
-QV_SMART_THRESHOLD_TABLE ThresholdTableOf(const Sector& thresholds);
 
 // Entries with an id, in table order, each with its threshold (0 when the threshold sector has none).
 std::vector<AttributeEntry> AttributesOf(const Sector& data, const Sector& thresholds);

@@ -1,4 +1,5 @@
 // The disk sectors behind the SMART records.
+#include "devices/common/SmartConversion.h"
 #include "devices/sim/BoardDefaults.h"
 #include "devices/sim/SmartSector.h"
 
@@ -30,11 +31,11 @@ TEST(SimSectorTest, TablesFollowTheAtaLayout) {
     EXPECT_EQ(thr[3], 16);
     EXPECT_EQ(Sum(data), 0);
     EXPECT_EQ(Sum(thr), 0);
-    const QV_SMART_ATTRIBUTE_TABLE t = AttributeTableOf(data);
+    const QV_SMART_ATTRIBUTE_TABLE t = qv::dev::AttributeTableOf(data);
     EXPECT_EQ(t.entry[1].bId, 194);
     EXPECT_EQ(t.entry[1].wFlags, 0x0022);
     EXPECT_EQ(QvSmartRawValue(t.entry[1]), 0x0102030405ull);
-    EXPECT_EQ(ThresholdTableOf(thr).entry[0].bThreshold, 16);
+    EXPECT_EQ(qv::dev::ThresholdTableOf(thr).entry[0].bThreshold, 16);
 }
 
 TEST(SimSectorTest, EditChangesOneFieldOrAddsTheAttribute) {

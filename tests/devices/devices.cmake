@@ -1,6 +1,6 @@
 qv_add_test(devices_simboard_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimBoardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SimSectorTest.cpp
-    LIBS qvsimboard)
+    LIBS qvsimboard qvbackend)
 qv_add_test(devices_driver_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverTest.cpp
     LIBS qvdrvio qvsmart qvdevmem qvbklt qvsimboard)
