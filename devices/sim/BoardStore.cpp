@@ -1,6 +1,7 @@
 #include "BoardStore.h"
 
 #include "BoardDefaults.h"
+#include "BoardTables.h"
 #include "ChannelTable.h"
 #include "WatchdogRule.h"
 
@@ -13,41 +14,6 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE channel(id INTEGER PRIMARY KEY, value INTEGER NOT NULL, upper INTEGER NOT NULL,
-    lower INTEGER NOT NULL, mask INTEGER NOT NULL, latched INTEGER NOT NULL);
-CREATE TABLE watchdog(id INTEGER PRIMARY KEY CHECK (id = 1), running INTEGER NOT NULL,
-    period_s INTEGER NOT NULL, deadline_ms INTEGER NOT NULL, timeout INTEGER NOT NULL,
-    mask_lamp INTEGER NOT NULL, mask_alarm INTEGER NOT NULL, mask_reset INTEGER NOT NULL,
-    reloads INTEGER NOT NULL, last_reload_ms INTEGER NOT NULL, longest_gap_ms INTEGER NOT NULL,
-    in_run INTEGER NOT NULL, expiries INTEGER NOT NULL, last_expiry_ms INTEGER NOT NULL,
-    resets INTEGER NOT NULL, last_reset_unix_ms INTEGER NOT NULL);
-CREATE TABLE output(id INTEGER PRIMARY KEY, level INTEGER NOT NULL, last_kind INTEGER NOT NULL,
-    last_value INTEGER NOT NULL, writes INTEGER NOT NULL, last_write_unix_ms INTEGER NOT NULL);
-CREATE TABLE board(id INTEGER PRIMARY KEY CHECK (id = 1), driver_present INTEGER NOT NULL,
-    version_major INTEGER NOT NULL, version_minor INTEGER NOT NULL, mirror_present INTEGER NOT NULL,
-    smart_present INTEGER NOT NULL, reset_mask INTEGER NOT NULL, bl_control INTEGER NOT NULL,
-    bl_calls INTEGER NOT NULL, bl_last_unix_ms INTEGER NOT NULL, tone_count INTEGER NOT NULL);
-CREATE TABLE mirror(id INTEGER PRIMARY KEY CHECK (id = 1), array_status INTEGER NOT NULL,
-    active_disk INTEGER NOT NULL, busy INTEGER NOT NULL, standby_requests INTEGER NOT NULL,
-    last_standby_arg INTEGER NOT NULL, last_standby_unix_ms INTEGER NOT NULL, ide_err INTEGER NOT NULL,
-    ide_err_calls INTEGER NOT NULL);
-CREATE TABLE disk(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, state INTEGER NOT NULL,
-    identify BLOB NOT NULL, smart_version INTEGER NOT NULL, smart_revision INTEGER NOT NULL,
-    smart_status INTEGER NOT NULL, smart_data BLOB NOT NULL, smart_thresholds BLOB NOT NULL);
-CREATE TABLE devword(word INTEGER PRIMARY KEY, value INTEGER NOT NULL);
-CREATE TABLE fault(name TEXT PRIMARY KEY) WITHOUT ROWID;
-CREATE TABLE tone(id INTEGER PRIMARY KEY, unix_ms INTEGER NOT NULL, frequency INTEGER NOT NULL,
-    duration_ms INTEGER NOT NULL);
-CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
-)sql";
-
-constexpr const char* kDropAll = "DROP TABLE IF EXISTS channel; DROP TABLE IF EXISTS watchdog;"
-                                 "DROP TABLE IF EXISTS output; DROP TABLE IF EXISTS board;"
-                                 "DROP TABLE IF EXISTS mirror; DROP TABLE IF EXISTS disk;"
-                                 "DROP TABLE IF EXISTS devword; DROP TABLE IF EXISTS fault;"
-                                 "DROP TABLE IF EXISTS tone; DROP TABLE IF EXISTS meta;";
 
 std::string BootId() {
     std::ifstream in("/proc/sys/kernel/random/boot_id");
@@ -111,7 +77,7 @@ bool BoardStore::CreateOrUpgrade() {
     if (version == kSchemaVersion)
         return true;
     // A board from another build of the simulator starts again from the factory state.
-    return m_db.Exec(kDropAll) && m_db.Exec(kSchema) && WriteDefaults() &&
+    return m_db.Exec(DropAllSql().c_str()) && m_db.Exec(SchemaSql().c_str()) && WriteDefaults() &&
            m_db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 
@@ -224,9 +190,7 @@ bool BoardStore::SettleDueWatchdog() {
 }
 
 bool BoardStore::WriteDefaults() {
-    if (!m_db.Exec("DELETE FROM channel; DELETE FROM watchdog; DELETE FROM output; DELETE FROM board;"
-                   "DELETE FROM mirror; DELETE FROM disk; DELETE FROM devword; DELETE FROM fault;"
-                   "DELETE FROM tone;"))
+    if (!m_db.Exec(DeleteRowsSql().c_str()))
         return false;
     for (int c = 0; c < kChannelCount; ++c)
         if (!SaveChannel(c, DefaultChannel(c)))

@@ -78,6 +78,9 @@ private:
     bool BeginWrite();
     bool Finish(bool ok);
     bool SettleDueWatchdog();
+    // A row of the table that holds Row (BoardTables), by its id.
+    template <class Row> bool LoadRow(int id, Row& row);
+    template <class Row> bool SaveRow(int id, const Row& row);
     bool OpenOnce();
     bool CreateOrUpgrade();
     bool CheckBoot();

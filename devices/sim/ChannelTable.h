@@ -1,9 +1,7 @@
 #pragma once
-// The board's channels: names, what latches their event, and the board's own default readings
-// and limits.
-#include <optional>
-#include <string_view>
-
+// The board's channels as the hardware has them: what latches each event, the board's own default
+// readings and limits, and a short name for the shell. What the channels are called belongs to
+// the system, not to the board.
 namespace qv::sim {
 
 struct ChannelRow;
@@ -19,7 +17,6 @@ enum class ChannelKind {
 
 struct ChannelInfo {
     int id;
-    const char* name;  // as the monitor names it
     const char* alias; // short name for the shell
     ChannelKind kind;
     int value;
@@ -28,8 +25,6 @@ struct ChannelInfo {
 };
 
 const ChannelInfo& ChannelAt(int channel); // 0..14
-// A number 0..14, or a channel's alias or name, without regard to case.
-std::optional<int> ChannelFromText(std::string_view text);
 
 // Whether the channel's failure condition holds for its row now.
 bool ChannelFailing(int channel, const ChannelRow& row);

@@ -1,5 +1,6 @@
 qv_add_test(devices_simboard_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimBoardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SimSectorTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/SimRowsTest.cpp
     LIBS qvsimboard qvbackend)
 qv_add_test(devices_driver_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverTest.cpp

@@ -72,8 +72,8 @@ Examples:
   qvsim fail GetEvent
   qvsim set driver.present 0
 
-Exit status: 0 done; 1 bad arguments (nothing changed); 2 the board could not be opened or a
-change was refused.
+Exit status: 0 done; 1 bad arguments (nothing changed); 2 the board could not be opened, a
+change was refused or the output could not be written.
 )";
 }
 

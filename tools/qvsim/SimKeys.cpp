@@ -1,6 +1,7 @@
 #include "SimKeys.h"
 
 #include "SimArgs.h"
+#include "SimChannels.h"
 #include "SimKeyTable.h"
 #include "devices/sim/ChannelTable.h"
 #include "devices/sim/SmartSector.h"
@@ -47,14 +48,14 @@ std::vector<std::string_view> Split(std::string_view key) {
 bool Fill(Slot slot, std::string_view token, int& index, std::string& name) {
     switch (slot) {
     case Slot::Reading: {
-        auto c = qv::sim::ChannelFromText(token);
+        auto c = ChannelFromText(token);
         if (!c || *c >= qv::sim::kReadingCount)
             return false;
         index = *c;
         return true;
     }
     case Slot::Event: {
-        auto c = qv::sim::ChannelFromText(token);
+        auto c = ChannelFromText(token);
         if (!c)
             return false;
         index = *c;

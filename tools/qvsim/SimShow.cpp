@@ -1,5 +1,6 @@
 #include "SimShow.h"
 
+#include "core/ChannelTable.h"
 #include "devices/sim/ChannelTable.h"
 #include "devices/sim/SmartSector.h"
 
@@ -60,11 +61,10 @@ const char* StateWord(int s) {
 std::string Channels(const BoardSnapshot& s) {
     std::string out = " #  channel              value      upper      lower  event\n";
     for (int c = 0; c < qv::sim::kChannelCount; ++c) {
-        const auto& info = qv::sim::ChannelAt(c);
         const auto& r = s.channels[static_cast<size_t>(c)];
         const bool event = r.latched || qv::sim::ChannelFailing(c, r);
         std::string detail;
-        switch (info.kind) {
+        switch (qv::sim::ChannelAt(c).kind) {
         case qv::sim::ChannelKind::Voltage:
             detail = Fmt("%7d mV %7d mV %7d mV", r.value, r.upper, r.lower);
             break;
@@ -87,7 +87,7 @@ std::string Channels(const BoardSnapshot& s) {
             detail = Fmt("%-32s", "raised by hand only");
             break;
         }
-        out += Fmt("%2d  %-17s %s  %s\n", c, info.name, detail.c_str(), event ? "LATCHED" : "-");
+        out += Fmt("%2d  %-17s %s  %s\n", c, qv::ChannelName(c), detail.c_str(), event ? "LATCHED" : "-");
     }
     return out;
 }

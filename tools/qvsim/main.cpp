@@ -181,10 +181,7 @@ int Smart(const std::vector<std::string>& args) {
     return kDone;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Main(std::vector<std::string> args) {
     if (args.empty())
         return Usage("no command given");
     const std::string command = args[0];
@@ -218,4 +215,23 @@ int main(int argc, char** argv) {
     if (command == "smart")
         return Smart(args);
     return Usage("unknown command '" + command + "'");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const int status = Main(std::vector<std::string>(argv + 1, argv + argc));
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "qvsim: cannot write the output\n";
+            return kBoardFailed;
+        }
+        return status;
+    } catch (const std::exception& e) {
+        std::cerr << "qvsim: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "qvsim: unexpected failure\n";
+    }
+    return kBoardFailed;
 }

@@ -27,12 +27,13 @@ std::atomic<int> g_runs{0};
 
 } // namespace
 
-Started StartQvsim(const std::vector<std::string>& args) {
+Started StartQvsim(const std::vector<std::string>& args, const std::string& outPath) {
     Started s;
     const std::string program = qv::test::ProgramDir() + "/qvsim";
     // Output goes to files beside the state folder, so no pipe can fill up.
     const std::string base = qv::StateDir() + "-qvsim" + std::to_string(g_runs++);
-    s.outFile = base + ".out";
+    s.ownsOut = outPath.empty();
+    s.outFile = s.ownsOut ? base + ".out" : outPath;
     s.errFile = base + ".err";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -57,15 +58,21 @@ RunResult Wait(const Started& started) {
     int status = 0;
     if (::waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
         r.status = WEXITSTATUS(status);
-    r.out = Slurp(started.outFile);
     r.err = Slurp(started.errFile);
-    std::remove(started.outFile.c_str());
+    if (started.ownsOut) {
+        r.out = Slurp(started.outFile);
+        std::remove(started.outFile.c_str());
+    }
     std::remove(started.errFile.c_str());
     return r;
 }
 
 RunResult RunQvsim(const std::vector<std::string>& args) {
     return Wait(StartQvsim(args));
+}
+
+RunResult RunQvsimInto(const std::vector<std::string>& args, const std::string& outPath) {
+    return Wait(StartQvsim(args, outPath));
 }
 
 } // namespace qvsim::test

@@ -12,14 +12,17 @@ struct RunResult {
 };
 
 RunResult RunQvsim(const std::vector<std::string>& args);
+// The same with standard output sent to outPath (kept; out stays empty).
+RunResult RunQvsimInto(const std::vector<std::string>& args, const std::string& outPath);
 
 // Starts qvsim without waiting; Wait gives its result.
 struct Started {
     int pid = -1;
     std::string outFile;
     std::string errFile;
+    bool ownsOut = true;
 };
-Started StartQvsim(const std::vector<std::string>& args);
+Started StartQvsim(const std::vector<std::string>& args, const std::string& outPath = "");
 RunResult Wait(const Started& started);
 
 } // namespace qvsim::test

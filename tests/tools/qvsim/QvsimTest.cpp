@@ -287,6 +287,16 @@ TEST_F(QvsimTest, ShowsThePlatformsRecordFiles) {
         EXPECT_NE(show.out.find(part), std::string::npos) << part;
 }
 
+// Output that cannot be written is an error, not a success.
+TEST_F(QvsimTest, AnUnwritableOutputFails) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show"}, {"get", "channel.2.value"}, {"--help"}}) {
+        const RunResult r = qvsim::test::RunQvsimInto(args, "/dev/full");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args[0];
+    }
+}
+
 // Several qvsim processes writing while this process reloads the watchdog: nobody fails.
 TEST_F(QvsimTest, ConcurrentWritersAllSucceed) {
     CQV_Ioctl drv;
