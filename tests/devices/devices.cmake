@@ -5,3 +5,6 @@ qv_add_test(devices_simboard_tests
 qv_add_test(devices_driver_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverTest.cpp
     LIBS qvdrvio qvsmart qvdevmem qvbklt qvsimboard)
+qv_add_test(devices_backend_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackendSeamTest.cpp
+    LIBS qvdrvio qvsmart qvbackend)
