@@ -30,8 +30,7 @@ template <class Row, class M> Key ColumnKey(M Row::*member, Setter set, const ch
     static_assert(std::is_integral_v<M>, "a column key shows a number");
     const auto* column = qv::sim::TableOf<Row>().Find(member);
     if (!column || !column->key)
-        throw std::logic_error(std::string("no key for a column of table ") +
-                               qv::sim::TableOf<Row>().Name());
+        throw std::logic_error(std::string("no key for a column of table ") + qv::sim::TableOf<Row>().Name());
     return Key{column->key,
                SlotOf<Row>(),
                Slot::None,
@@ -88,10 +87,7 @@ const std::vector<Key>& KeyTable() {
              [](const BoardSnapshot& s, const KeyArgs& a) {
                  return Num(Ch(s, qv::sim::kInput1Channel + a.a - 1).value);
              },
-             [](const KeyArgs& a, std::string_view t, std::string& e) {
-                 return SetFlag(t, e, [in = a.a](qv::sim::Board& b, bool on) { return b.SetInput(in, on); });
-             },
-             "universal input 1 or 2: 1 active"},
+             RowFlagSetter<&qv::sim::Board::SetInput>, "universal input 1 or 2: 1 active"},
             {"input.#.mask", Slot::Input, Slot::None,
              [](const BoardSnapshot& s, const KeyArgs& a) {
                  return Num(Ch(s, qv::sim::kInput1Channel + a.a - 1).mask);
@@ -101,9 +97,7 @@ const std::vector<Key>& KeyTable() {
              [](const BoardSnapshot& s, const KeyArgs&) {
                  return Num(Ch(s, qv::sim::kBacklightChannel).value);
              },
-             [](const KeyArgs&, std::string_view t, std::string& e) {
-                 return SetFlag(t, e, [](qv::sim::Board& b, bool on) { return b.SetBacklightFailed(on); });
-             },
+             FlagSetter<&qv::sim::Board::SetBacklightFailed>,
              "1: the backlight lamp has failed (latches event 12)"},
             ColumnKey(&BoardRow::blControl, nullptr, "the backlight switched on (1) or off by SetBLControl"),
             ColumnKey(&BoardRow::blCalls, nullptr, "SetBLControl calls"),
@@ -143,40 +137,18 @@ const std::vector<Key>& KeyTable() {
              nullptr, "what set it last: none, plain, inverted, watchdog"},
             ColumnKey(&OutputRow::lastValue, nullptr, "argument of the last driver write"),
             ColumnKey(&OutputRow::writes, nullptr, "driver writes"),
-            ColumnKey(
-                &MirrorRow::arrayStatus,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetByte(t, e, [](qv::sim::Board& b, int n) { return b.SetArrayStatus(n); });
-                },
-                "array status: 0 Good, 1 No Device, 2 Un Config, 3 ReBuild, 4 Reduced, 5 Dead"),
-            ColumnKey(
-                &MirrorRow::activeDisk,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetByte(t, e, [](qv::sim::Board& b, int n) { return b.SetActiveDisk(n); });
-                },
-                "active disk: 0 master, 1 slave"),
-            ColumnKey(
-                &MirrorRow::busy,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetFlag(t, e, [](qv::sim::Board& b, bool on) { return b.SetDiskBusy(on); });
-                },
-                "1: the disks are busy"),
+            ColumnKey(&MirrorRow::arrayStatus, ByteSetter<&qv::sim::Board::SetArrayStatus>,
+                      "array status: 0 Good, 1 No Device, 2 Un Config, 3 ReBuild, 4 Reduced, 5 Dead"),
+            ColumnKey(&MirrorRow::activeDisk, ByteSetter<&qv::sim::Board::SetActiveDisk>,
+                      "active disk: 0 master, 1 slave"),
+            ColumnKey(&MirrorRow::busy, FlagSetter<&qv::sim::Board::SetDiskBusy>, "1: the disks are busy"),
             ColumnKey(&MirrorRow::standbyRequests, nullptr, "standby requests (SetSmiDevStandby)"),
             ColumnKey(&MirrorRow::ideErr, nullptr, "mirror-disk error indication (SetIdeErr)"),
             ColumnKey(&MirrorRow::ideErrCalls, nullptr, "SetIdeErr calls"),
-            ColumnKey(
-                &DiskRow::kind,
-                [](const KeyArgs& a, std::string_view t, std::string& e) {
-                    return SetByte(t, e, [d = a.a](qv::sim::Board& b, int n) { return b.SetDiskKind(d, n); });
-                },
-                "0 disk, 1 CD-ROM, 254 other device, 255 none"),
-            ColumnKey(
-                &DiskRow::state,
-                [](const KeyArgs& a, std::string_view t, std::string& e) {
-                    return SetByte(t, e,
-                                   [d = a.a](qv::sim::Board& b, int n) { return b.SetDiskState(d, n); });
-                },
-                "0 good, 1 absent, 2 broken"),
+            ColumnKey(&DiskRow::kind, RowByteSetter<&qv::sim::Board::SetDiskKind>,
+                      "0 disk, 1 CD-ROM, 254 other device, 255 none"),
+            ColumnKey(&DiskRow::state, RowByteSetter<&qv::sim::Board::SetDiskState>,
+                      "0 good, 1 absent, 2 broken"),
             {"disk.#.model", Slot::Disk, Slot::None,
              [](const BoardSnapshot& s, const KeyArgs& a) { return qv::sim::ModelOf(Disk(s, a.a).identify); },
              SetModel, "model text of the identification (blank-padded to 40)"},
@@ -257,29 +229,17 @@ const std::vector<Key>& KeyTable() {
                  return s.powerLog.empty() ? std::string() : s.powerLog.back().text;
              },
              nullptr, "text of its last line"},
-            ColumnKey(
-                &BoardRow::driverPresent,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetFlag(t, e, [](qv::sim::Board& b, bool on) { return b.SetDriverPresent(on); });
-                },
-                "0: GetDrvHandle fails (driver absent)"),
+            ColumnKey(&BoardRow::driverPresent, FlagSetter<&qv::sim::Board::SetDriverPresent>,
+                      "0: GetDrvHandle fails (driver absent)"),
             {"driver.version", Slot::None, Slot::None,
              [](const BoardSnapshot& s, const KeyArgs&) {
                  return Num(s.board.versionMajor) + "." + Num(s.board.versionMinor);
              },
              SetDriverVersion, "version the driver reports (MAJOR.MINOR)"},
-            ColumnKey(
-                &BoardRow::mirrorPresent,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetFlag(t, e, [](qv::sim::Board& b, bool on) { return b.SetMirrorPresent(on); });
-                },
-                "0: GetSmiDrvHandle fails (mirror driver absent)"),
-            ColumnKey(
-                &BoardRow::smartPresent,
-                [](const KeyArgs&, std::string_view t, std::string& e) {
-                    return SetFlag(t, e, [](qv::sim::Board& b, bool on) { return b.SetSmartPresent(on); });
-                },
-                "0: OpenSMART fails (SMART library absent)"),
+            ColumnKey(&BoardRow::mirrorPresent, FlagSetter<&qv::sim::Board::SetMirrorPresent>,
+                      "0: GetSmiDrvHandle fails (mirror driver absent)"),
+            ColumnKey(&BoardRow::smartPresent, FlagSetter<&qv::sim::Board::SetSmartPresent>,
+                      "0: OpenSMART fails (SMART library absent)"),
             {"fail", Slot::None, Slot::None,
              [](const BoardSnapshot& s, const KeyArgs&) {
                  std::string out;
