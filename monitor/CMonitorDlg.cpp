@@ -4,7 +4,6 @@
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/MonitorIds.h"
-#include "platform/ModulePath.h"
 
 CMonitorDlg::CMonitorDlg(CWnd* pParent) : CDialog(IDD_MONITOR_SUPERVISOR, pParent), m_dlgNotice(IDD_NOTICE) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : LoadIcon(nullptr, IDR_MAINFRAME);
@@ -56,19 +55,6 @@ void CMonitorDlg::BeginModalState() {
 
 void CMonitorDlg::EndModalState() {
     EnableWindow(TRUE);
-}
-
-int CMonitorDlg::GetLogFolder(CString& strFolder) {
-    char path[260 + 1] = {};
-    const DWORD n = GetModuleFileName(nullptr, path, sizeof(path));
-    if (n == 0 || n >= sizeof(path) - 1)
-        return 0;
-    CString full(path);
-    const int slash = full.ReverseFind('/');
-    if (slash < 0)
-        return 0;
-    strFolder = full.Left(slash + 1);
-    return 1;
 }
 
 void CMonitorDlg::EnableItem(int nID, BOOL bEnable) {

@@ -10,6 +10,10 @@
 //   CMonitorDlgButtons.cpp  the operator's buttons, tray callback, minimize, signals
 //   CMonitorDlgDisplay.cpp  the channel status boxes
 //   CMonitorDlgPoll.cpp     one poll (OnTimer), step by step
+//   CMonitorDlgMirror.cpp   the mirror set: its boxes, its error, the hard-disk turn-off
+//   CMonitorDlgSmart.cpp    SMART: the disks, the check of their attributes, the list
+//   CMonitorDlgSmartRules.cpp  the per-model SMART rules read at start-up
+//   CMonitorDlgSmartLog.cpp the SMART log files and the box shown when one cannot be written
 //   CMonitorDlgNotice.cpp   the notice window of the remote service
 #include "core/CQV_Event.h"
 #include "core/CQV_Reset.h"
@@ -19,8 +23,16 @@
 #include "core/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
+#include "monitor/SmartEvents.h"
+#include "monitor/SmartLogWriter.h"
+#include "monitor/SmartRules.h"
+#include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class CMonitorDlg : public CDialog, public CQV_Ioctl, public CQV_Tasktray, public CQV_SmiIoctl {
 public:
@@ -53,14 +65,34 @@ public:
     void ShowEventError(int nChannel, int nState, int bSupervisor);
     void ShowWatchdog(int nRunning);
     void ShowBacklight(int nError, int bSupervisor);
-    // Mirror-disk boxes; comes with the mirror-disk monitoring.
+    // Mirror-disk boxes: the set, both disks and the active disk; a set that is not good switches
+    // the driver's error indication on.
     void ShowMirrorStatus(int bSupervisor);
     // "Flag" of "MIRROR" through the settings store: 1 when exactly "1".
     int IsMirrorEnabled();
     // Rewrites "Flag" of "MIRROR" ("1" for on = 1, else "0") when it can be read.
     void SetMirrorFlag(int nOn);
-    // Folder of the SMART log files: the program's folder with its trailing separator.
+    // "Turnoff" of "MIRROR" in seconds (leading decimal digits); 300 when it cannot be read.
+    int GetTurnoffTime();
+
+    // SMART. The rules and the disks are taken once at start-up.
+    void ReadSmartSettings();
+    void FindSmartDisks();
+    // 0 when the disk's SMART data cannot be read; else 1, with *pnError 1 when an attribute
+    // failed and 0 when none did.
+    int CheckSmartDisk(int nDisk, int* pnError);
+    // "Polling" of "SMART" in seconds; 0 when it cannot be read.
+    unsigned int GetSmartPollingTime();
+    int IsSmartEnabled();    // "Flag" of "SMART" is exactly "1"
+    int IsSmartLogEnabled(); // "Logfile" of "SMART" is exactly "1"
+
+    // SMART log files. Folder of the files: the program's folder with its trailing separator.
     int GetLogFolder(CString& strFolder);
+    // 1 when the check's lines were written (or are on their way to a slow disk), 0 when the file
+    // cannot be opened or written.
+    int WriteSmartLog(int nDisk, const char* pModel, const QV_SMART_ATTRIBUTE_TABLE* pTable);
+    // nShow 1: the box that says the log file could not be opened; anything else shows nothing.
+    void ShowLogError(int nShow);
 
     // Message handlers.
     void OnTimer(UINT_PTR nIDEvent); // one poll
@@ -91,8 +123,14 @@ public:
     CQV_Event m_Event;
     CWnd* m_pParent = nullptr;
     UINT m_nTemplateID = 0;
-    unsigned int m_nSmartTick = 0;
+    std::unique_ptr<QV_SMART_SETTING[]> m_pSmartSettings; // per-model rules, one entry per model
+    int m_nSmartSettings = 0;
+    unsigned int m_nSmartTick = 0; // polls since the last SMART check
     CString m_strLogFolder;
+    int m_bDiskPresent[2] = {};
+    int m_bSmartSupported[2] = {};
+    QV_SMART_LOGGED m_SmartLogged[2][QV_SMART_ENTRIES] = {}; // attributes already in the event log
+    char m_szModel[2][QV_MODEL_LENGTH + 1] = {};
     int m_bTrayIcon = 0;
     CDialog m_dlgNotice;
 
@@ -133,12 +171,30 @@ private:
     void PollDiskTurnOff();
     void PollRemoteService();
     bool SmartAvailable() const;
+    // Step 8, and the keeper's reload while a box opened from the poll is open.
+    void ReloadWatchdog();
 
-    // Start-up and reset parts that come with other parts of the monitor.
-    void ReadSmartSettings();
-    void FindSmartDisks();
+    // SMART reads through the mirror driver when it is open, else through the SMART library.
+    bool ReadSmartTables(int nDisk, QV_SMART_ATTRIBUTE_TABLE& attributes,
+                         QV_SMART_THRESHOLD_TABLE& thresholds);
+    void FindSmartDisk(int nDisk);
+    void RecordFailedAttribute(int nDisk, const QV_SMART_ATTRIBUTE& attribute,
+                               const QV_SMART_SETTING* pModel);
+    void AddSmartRow(int nDisk, int nError);
+    // Shows a modal box from inside the poll. The poll's timer is killed while it runs, so a
+    // keeper timer reloads the watchdog once a second until the box is closed, and the poll's
+    // settings snapshot is let go meanwhile.
+    int ModalFromPoll(const std::function<int()>& box);
+
+    void FreeSmartSettings();
+
+    // Status record and remote service; come with the remote service.
+    void SetEcomErrorBit(int nChannel, int nValue);
     void ResetStatusRecord();
     void AttachRemoteService();
     void CloseRemoteService();
-    void FreeSmartSettings();
+
+    std::optional<qv::RegistryReadScope> m_pollSettings; // the poll's snapshot of the settings
+    qv::monitor::SmartLogWriter m_smartLogWriter;
+    int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 };

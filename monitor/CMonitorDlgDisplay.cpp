@@ -177,6 +177,3 @@ void CMonitorDlg::ShowBacklight(int nError, int bSupervisor) {
     EnableItem(c->label, FALSE);
     DisableBox(c->status);
 }
-
-// The mirror set's boxes are filled by the mirror-disk monitoring.
-void CMonitorDlg::ShowMirrorStatus(int) {}

@@ -13,13 +13,36 @@
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     CDialog::OnTimer(nIDEvent); // 1
-    int nShutdown = 0;
-    {
-        qv::RegistryReadScope settings;
-        nShutdown = Poll(); // 2 to 17
+    if (nIDEvent == kWatchdogKeeperTimerId) {
+        ReloadWatchdog(); // a box opened from the poll is open
+        return;
     }
-    // 18. After an operating-system shutdown was started the next poll waits longer.
-    m_nTimerID = SetTimer(kPollTimerId, nShutdown == 1 ? kPollAfterShutdownMs : kPollMs);
+    m_pollSettings.emplace();
+    const int nShutdown = Poll(); // 2 to 17
+    m_pollSettings.reset();
+    // 18. After an operating-system shutdown was started the next poll waits longer. A window
+    // destroyed meanwhile (a signal while a box of the poll was open) polls no more.
+    if (m_hWnd)
+        m_nTimerID = SetTimer(kPollTimerId, nShutdown == 1 ? kPollAfterShutdownMs : kPollMs);
+}
+
+void CMonitorDlg::ReloadWatchdog() {
+    int nSeconds = 0;
+    m_Wdt.SetCounter(&nSeconds);
+    SetWdtCounter(nSeconds);
+}
+
+int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
+    const bool bInPoll = m_pollSettings.has_value();
+    if (!bInPoll)
+        return box();
+    // The box may stay open for minutes: the snapshot would hold back every later setting.
+    m_pollSettings.reset();
+    SetTimer(kWatchdogKeeperTimerId, kPollMs);
+    const int result = box();
+    KillTimer(kWatchdogKeeperTimerId);
+    m_pollSettings.emplace();
+    return result;
 }
 
 int CMonitorDlg::Poll() {
@@ -29,12 +52,10 @@ int CMonitorDlg::Poll() {
     PollTrayIcon();                             // 5
     ShowAllChannels(bSupervisor);               // 6
     PollMasks();                                // 7
-    int nSeconds = 0;                           // 8: the watchdog is reloaded once per poll
-    m_Wdt.SetCounter(&nSeconds);
-    SetWdtCounter(nSeconds);
-    PollWatchdog(bSupervisor);  // 9
-    PollBacklight(bSupervisor); // 10
-    PollStatusRecordStates();   // 11
+    ReloadWatchdog();                           // 8: the watchdog is reloaded once per poll
+    PollWatchdog(bSupervisor);                  // 9
+    PollBacklight(bSupervisor);                 // 10
+    PollStatusRecordStates();                   // 11
     int bBuzzer = 0;
     PollMirrorDisk(bBuzzer); // 12
     if (SmartAvailable())
@@ -95,12 +116,7 @@ void CMonitorDlg::PollBacklight(int bSupervisor) {
 // Step 11: states of the status record's error words; comes with the status record.
 void CMonitorDlg::PollStatusRecordStates() {}
 
-// Step 12: the mirror set (error indication, display, channel 13's error and actions); comes with
-// the mirror-disk monitoring.
-void CMonitorDlg::PollMirrorDisk(int&) {}
-
-// Step 13: the disks' SMART data at the configured interval; comes with the SMART monitoring.
-void CMonitorDlg::PollSmart(int&) {}
+// Step 12: CMonitorDlgMirror.cpp. Step 13: CMonitorDlgSmart.cpp.
 
 // Step 14: the driver's event of every monitored channel. A failure latches the channel until
 // Reset and begins the error period.
@@ -159,8 +175,7 @@ int CMonitorDlg::PollBuzzerAndShutdown(int bBuzzer) {
     return nShutdown;
 }
 
-// Step 16: idle disks to standby; comes with the mirror-disk monitoring.
-void CMonitorDlg::PollDiskTurnOff() {}
+// Step 16: CMonitorDlgMirror.cpp.
 
 // Step 17: values and inputs into the status record, handed to the remote service; come with the
 // status record and the remote service.

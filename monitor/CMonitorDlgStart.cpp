@@ -66,6 +66,7 @@ int CMonitorDlg::InitDriver() {
 
     ReadSmartSettings();
     FindSmartDisks();
+    std::memset(m_SmartLogged, 0, sizeof(m_SmartLogged));
     m_bTrayIcon = 0;
     return 1;
 }
@@ -155,22 +156,6 @@ void CMonitorDlg::ShowErrorSeen() {
     EnableItem(IDC_RESET, TRUE);
 }
 
-int CMonitorDlg::IsMirrorEnabled() {
-    CQV_Registry reg("MIRROR");
-    int nOn = 0;
-    if (reg.GetRegFlag("MIRROR") == ERROR_SUCCESS)
-        reg.GetRegBuffChk(&nOn);
-    return nOn;
-}
-
-void CMonitorDlg::SetMirrorFlag(int nOn) {
-    CQV_Registry reg("MIRROR");
-    if (reg.GetRegFlag("MIRROR") != ERROR_SUCCESS)
-        return;
-    reg.SetRegBuffChk(nOn == 1 ? 1 : 0);
-    reg.Write();
-}
-
 void CMonitorDlg::OnCancel() {
     if (qv::monitor::Confirmed(ShowMessage(Message::ConfirmClose)))
         DestroyWindow();
@@ -194,10 +179,8 @@ void CMonitorDlg::OnDestroy() {
     CloseRemoteService();
 }
 
-// Parts of start-up and of the end that come with the SMART monitoring and the remote service.
-void CMonitorDlg::ReadSmartSettings() {}   // SMART rules table from "SMART\<model>\nn"
-void CMonitorDlg::FindSmartDisks() {}      // disk presence, SMART support and models
-void CMonitorDlg::FreeSmartSettings() {}   // frees the SMART rules table
-void CMonitorDlg::ResetStatusRecord() {}   // status record reset and filled, handed to the service
-void CMonitorDlg::AttachRemoteService() {} // the remote service learns this window's handle
-void CMonitorDlg::CloseRemoteService() {}  // stops the remote service
+// Parts of start-up, the poll and the end that come with the remote service.
+void CMonitorDlg::ResetStatusRecord() {}       // status record reset and filled, handed to the service
+void CMonitorDlg::SetEcomErrorBit(int, int) {} // the channel's bit of the status record's error word
+void CMonitorDlg::AttachRemoteService() {}     // the remote service learns this window's handle
+void CMonitorDlg::CloseRemoteService() {}      // stops the remote service

@@ -124,5 +124,7 @@ inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 1; // 1025
 inline constexpr UINT WM_TERMINATION_SIGNAL = WM_USER + 2;
 
 inline constexpr UINT kPollTimerId = 1;
+// Runs only while a modal box opened from inside the poll is open: it reloads the watchdog.
+inline constexpr UINT kWatchdogKeeperTimerId = 2;
 inline constexpr UINT kPollMs = 1000;
 inline constexpr UINT kPollAfterShutdownMs = 10000;

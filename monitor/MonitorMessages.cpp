@@ -14,6 +14,8 @@ constexpr MessageText kTexts[] = {
     {"The old orvane driver version.", "Update the driver.", "OK", nullptr, "Error Message", 1, 1},
     {"The orvane is terminated.", "Are you sure?", "OK", "Cancel", "Confirmation Message", 2, 2},
     {"Reset Error Action?", " ", "OK", "Cancel", "Reset Message", 2, 1},
+    {"The SMART log file has not been opened.", "Please check account authority.", "OK", nullptr,
+     "Error Message", 1, 1},
 };
 
 } // namespace

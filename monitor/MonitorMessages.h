@@ -1,6 +1,6 @@
 #pragma once
-// The monitor's message boxes, as one table: start-up (1, 2), driver check (3, 4), Close (5) and
-// Reset (6). Each is a CQV_MdlMsgbox without owner.
+// The monitor's message boxes, as one table: start-up (1, 2), driver check (3, 4), Close (5),
+// Reset (6) and a SMART log file that cannot be written (7). Each is a CQV_MdlMsgbox without owner.
 
 namespace qv::monitor {
 
@@ -11,6 +11,7 @@ enum class Message {
     DriverTooOld = 4,
     ConfirmClose = 5,
     ConfirmReset = 6,
+    SmartLogNotOpened = 7,
 };
 
 struct MessageText {

@@ -1,0 +1,55 @@
+#include "monitor/SmartLogFile.h"
+
+#include "monitor/SmartLogFormat.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv::monitor {
+namespace {
+
+// O_NONBLOCK: a FIFO planted at the name must not hold the writer until someone reads it.
+constexpr int kOpenFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+SmartLogResult AppendSmartLog(const SmartLogCheck& check) {
+    const std::string path = SmartLogFileName(check.folder, check.local, check.disk);
+    bool created = true;
+    int fd = ::open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0664);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(path.c_str(), kOpenFlags);
+    }
+    if (fd < 0)
+        return SmartLogResult::NotOpened;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SmartLogResult::NotOpened;
+    }
+    std::string text = created ? SmartLogModelLine(check.model.c_str()) : std::string();
+    text += SmartLogCheckLines(check.local, check.table);
+    const bool written = WriteAll(fd, text);
+    const bool closed = ::close(fd) == 0;
+    return written && closed ? SmartLogResult::Written : SmartLogResult::NotWritten;
+}
+
+} // namespace qv::monitor

@@ -1,0 +1,37 @@
+#pragma once
+// Writes the SMART log files on a thread of its own, so that a slow or hung disk never holds the
+// poll past a bounded wait: the window thread hands a check over and waits at most a few hundred
+// milliseconds for its result. A check still under way after the wait counts as written; should it
+// fail later, the next Append reports that failure. Checks are written in the order given.
+#include "monitor/SmartLogFile.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace qv::monitor {
+
+class SmartLogWriter {
+public:
+    using AppendFunction = std::function<SmartLogResult(const SmartLogCheck&)>;
+
+    // Checks that may wait behind one the disk holds up; beyond them a check is refused.
+    static constexpr std::size_t kMaxWaiting = 4;
+
+    explicit SmartLogWriter(AppendFunction append = AppendSmartLog);
+    // Does not wait for a write the disk holds up.
+    ~SmartLogWriter();
+    SmartLogWriter(const SmartLogWriter&) = delete;
+    SmartLogWriter& operator=(const SmartLogWriter&) = delete;
+
+    // The check's result when it was written within wait; Written when it is still under way;
+    // NotOpened at once when kMaxWaiting checks already wait. An earlier check that failed after
+    // its wait makes this result its failure.
+    SmartLogResult Append(SmartLogCheck check, std::chrono::milliseconds wait);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace qv::monitor
