@@ -30,12 +30,12 @@ struct SmartLogWriter::Shared {
     std::optional<SmartLogResult> awaitedResult;
     std::optional<SmartLogResult> lateFailure;
 
-    // The writer thread: one job after the other until told to stop.
+    // The writer thread: one job after the other; told to stop, it still writes what is queued.
     static void Run(std::shared_ptr<Shared> s) {
         std::unique_lock lock(s->mutex);
         for (;;) {
             s->changed.wait(lock, [&] { return s->stop || !s->queue.empty(); });
-            if (s->stop)
+            if (s->queue.empty())
                 break;
             Job job = std::move(s->queue.front());
             s->queue.pop_front();
@@ -71,8 +71,6 @@ SmartLogWriter::~SmartLogWriter() {
 SmartLogResult SmartLogWriter::Append(SmartLogCheck check, std::chrono::milliseconds wait) {
     Shared& s = *m_shared;
     std::unique_lock lock(s.mutex);
-    std::optional<SmartLogResult> earlier = s.lateFailure;
-    s.lateFailure.reset();
     if (s.queue.size() >= kMaxWaiting)
         return SmartLogResult::NotOpened;
     if (!s.started) {
@@ -88,6 +86,9 @@ SmartLogResult SmartLogWriter::Append(SmartLogCheck check, std::chrono::millisec
     const SmartLogResult result = s.awaitedResult.value_or(SmartLogResult::Written);
     s.awaited = 0;
     s.awaitedResult.reset();
+    // An earlier check that failed after its wait, also one that ended during this wait.
+    const std::optional<SmartLogResult> earlier = s.lateFailure;
+    s.lateFailure.reset();
     if (result != SmartLogResult::Written)
         return result;
     return earlier.value_or(SmartLogResult::Written);

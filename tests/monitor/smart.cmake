@@ -1,0 +1,4 @@
+# Mirror disk and SMART: pure rules, log files, and the window's mirror and SMART steps.
+qv_add_test(monitor_mirror_rules_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MirrorRulesTest.cpp LIBS qvmonitor)
+qv_add_test(monitor_smart_rules_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SmartRulesTest.cpp LIBS qvmonitor)
+qv_add_test(monitor_smart_log_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SmartLogTest.cpp LIBS qvmonitor)
