@@ -7,33 +7,11 @@
 #include "core/CQV_PopupMsgbox.h"
 #include "core/IconResources.h"
 #include "monitor/MonitorIds.h"
-#include "platform/EventLogReader.h"
 #include "platform/window/MessagePump.h"
 
 #include <cstdlib>
 
 using namespace qv::test;
-
-namespace {
-
-// Identifiers of the event-log records written so far.
-std::vector<DWORD> EventIds() {
-    std::vector<qv::EventRecord> records;
-    qv::EventLogReader reader;
-    reader.ReadAll(records);
-    std::vector<DWORD> ids;
-    for (const auto& r : records)
-        ids.push_back(r.eventId);
-    return ids;
-}
-
-int Count(const std::vector<DWORD>& ids, DWORD id) {
-    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
-}
-
-constexpr DWORD kRecord = 0xC0000000;
-
-} // namespace
 
 class MonitorEventsTest : public MonitorTest {
 protected:
@@ -52,9 +30,8 @@ TEST_F(MonitorEventsTest, AFailingChannelWritesItsErrorRecordOncePerErrorPeriod)
     ASSERT_TRUE(m_board->SetValue(2, 13500)); // +12V
     PollOnce();
     PollOnce();
-    auto ids = EventIds();
-    EXPECT_EQ(Count(ids, kRecord + 2), 1);       // the error itself
-    EXPECT_EQ(Count(ids, kRecord + 256 + 2), 1); // the alarm output ("Alarm" is on by default)
+    EXPECT_EQ(CountEvents(kRecordBase + 2), 1);       // the error itself
+    EXPECT_EQ(CountEvents(kRecordBase + 256 + 2), 1); // the alarm output ("Alarm" is on by default)
     EXPECT_EQ(m_dlg->m_Event.m_nRecordFlag[2], 1);
     EXPECT_EQ(Snapshot().outputs[3].level, 1); // alarm output on
 
@@ -62,8 +39,7 @@ TEST_F(MonitorEventsTest, AFailingChannelWritesItsErrorRecordOncePerErrorPeriod)
     EXPECT_EQ(m_dlg->m_Event.m_nRecordFlag[2], 0);
     EXPECT_EQ(Snapshot().outputs[3].level, 0); // the reset switched it off
     PollOnce();                                // still failing: a new error period
-    ids = EventIds();
-    EXPECT_EQ(Count(ids, kRecord + 2), 2);
+    EXPECT_EQ(CountEvents(kRecordBase + 2), 2);
     EXPECT_EQ(Snapshot().outputs[3].level, 1);
 }
 
@@ -72,7 +48,7 @@ TEST_F(MonitorEventsTest, NoErrorRecordWhenEventIsOff) {
     Start(false);
     ASSERT_TRUE(m_board->SetValue(2, 13500));
     PollOnce();
-    EXPECT_EQ(Count(EventIds(), kRecord + 2), 0);
+    EXPECT_EQ(CountEvents(kRecordBase + 2), 0);
     EXPECT_EQ(m_dlg->m_nLatched[2], 1);
     EXPECT_EQ(Snapshot().outputs[3].level, 1); // the actions do not depend on "Event"
 }
@@ -86,7 +62,7 @@ TEST_F(MonitorEventsTest, MirrorChannelWritesNoRecordThroughTheChannelStep) {
     PollOnce();
     EXPECT_EQ(m_dlg->m_nLatched[13], 1);
     EXPECT_EQ(m_dlg->m_bErrorShown, 1);
-    EXPECT_EQ(Count(EventIds(), kRecord + 13), 0);
+    EXPECT_EQ(CountEvents(kRecordBase + 13), 0);
     EXPECT_EQ(m_dlg->m_Event.m_nRecordFlag[13], 0);
 }
 

@@ -60,6 +60,10 @@ int TestMonitorDlg::SetWdtCounter(int nSeconds) {
 }
 
 void TestMonitorDlg::TimerPoll(UINT_PTR nIDEvent) {
+    if (nIDEvent != kPollTimerId) {
+        OnTimer(nIDEvent);
+        return;
+    }
     ++m_nPolls;
     m_nMaxPollDepth = std::max(m_nMaxPollDepth, ++m_nPollDepth);
     m_pollStartsMs.push_back(NowMs());
@@ -114,6 +118,19 @@ std::shared_ptr<BoxSeen> AnswerNextBox(int buttonId, bool tryEscapeFirst) {
             qv::window::PressButton(box, buttonId);
     });
     return seen;
+}
+
+std::vector<qv::EventRecord> EventRecords() {
+    std::vector<qv::EventRecord> records;
+    qv::EventLogReader reader;
+    reader.ReadAll(records);
+    return records;
+}
+
+int CountEvents(DWORD eventId) {
+    const auto records = EventRecords();
+    return static_cast<int>(
+        std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.eventId == eventId; }));
 }
 
 void MonitorTest::SetUp() {

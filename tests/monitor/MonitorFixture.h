@@ -8,6 +8,7 @@
 #include "tests/support/TempStateDir.h"
 
 #include "devices/sim/Board.h"
+#include "platform/EventLogReader.h"
 #include "platform/window/FakeTray.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ public:
     int SetResetMask(int nMask) override;
     int SetWdtCounter(int nSeconds) override;
     // A poll as the timer gives it, counted; m_nMaxPollDepth > 1 would mean two polls overlapped.
+    // Other timers of the window are handed on uncounted.
     void TimerPoll(UINT_PTR nIDEvent);
 
 protected:
@@ -62,6 +64,11 @@ struct BoxSeen {
     bool openAfterEscape = false;
 };
 std::shared_ptr<BoxSeen> AnswerNextBox(int buttonId, bool tryEscapeFirst = false);
+
+// The event log's records so far, oldest first; how many have the identifier.
+std::vector<qv::EventRecord> EventRecords();
+int CountEvents(DWORD eventId);
+inline constexpr DWORD kRecordBase = 0xC0000000; // identifier = kRecordBase + code
 
 class MonitorTest : public StateDirTest {
 protected:
