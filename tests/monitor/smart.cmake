@@ -4,3 +4,5 @@ qv_add_test(monitor_smart_rules_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SmartRul
 qv_add_test(monitor_smart_log_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SmartLogTest.cpp LIBS qvmonitor)
 qv_add_test(monitor_mirror_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorMirrorTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
+qv_add_test(monitor_smart_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorSmartTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+            LIBS qvmonitor qvsimboard)
