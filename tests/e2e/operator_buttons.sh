@@ -10,21 +10,15 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$here/e2e_lib.sh"
+# shellcheck source=tests/e2e/e2e_x11.sh
+source "$here/e2e_x11.sh"
 if [ "${1:-}" != --under-xvfb ]; then
-    missing=()
-    for tool in xvfb-run xauth xdotool; do
-        command -v "$tool" >/dev/null || missing+=("$tool")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "FAIL: ${missing[*]} not found; this test needs an X server and xdotool: run scripts/setup" >&2
-        exit 1
-    fi
+    e2e_x11_check_tools
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
 fi
 shift
-
-# shellcheck source=tests/e2e/e2e_lib.sh
-source "$here/e2e_lib.sh"
 e2e_init "$1" "$2"
 mode="$2"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$state/run"
@@ -50,47 +44,11 @@ user)
     ;;
 esac
 
-# Dialog units to pixels as the window layer maps them (its font's base units 6 x 13): x and widths
-# times 6/4, y and heights times 13/8, each rounded half up.
-muldiv() { echo $((($1 * $2 + $3 / 2) / $3)); }
-px_x() { muldiv "$1" 6 4; }
-px_y() { muldiv "$1" 13 8; }
-# Client coordinates of the centre of a control given as "X Y CX CY" in dialog units.
-centre() {
-    local x y cx cy
-    read -r x y cx cy <<<"$1"
-    echo "$(($(px_x "$x") + $(px_x "$cx") / 2)) $(($(px_y "$y") + $(px_y "$cy") / 2))"
-}
-
-win=""
-# The monitor's window, mapped: exactly one visible window with the mode's title.
-find_window() {
-    local found
-    found="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null || true)"
-    [ -n "$found" ] || return 1
-    [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one window titled \"$title\": $found"
-    win="$found"
-}
-
 e2e_on_fail() {
     echo "--- X windows titled \"$title\":"
     xdotool search --name "^${title}\$" 2>/dev/null || true
     [ -n "$win" ] && xdotool getwindowgeometry "$win" 2>/dev/null
-    if command -v import >/dev/null; then
-        local shot="$PWD/operator_buttons_${mode}_fail.png"
-        import -window root "$shot" 2>/dev/null && echo "screen at the failure: $shot"
-    fi
-}
-
-# Clicks the button given in dialog units at its centre, as the operator's mouse would. The move
-# and the click go to the X server in this order on one connection, so no --sync is needed (with
-# --window it waits 15 s when the pointer is already there).
-click() { # CAPTION DLU
-    local x y
-    read -r x y <<<"$(centre "$2")"
-    kill -0 "$pid" 2>/dev/null || fail "qvwatch ended before \"$1\" was clicked"
-    xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "xdotool could not click \"$1\""
-    echo "clicked \"$1\" at client ($x, $y)"
+    x11_screen_shot "operator_buttons_${mode}"
 }
 
 reset_boxes() { grep -c '^msgbox: Reset Message: Reset Error Action?' "$state/qvwatch.err" || true; }
@@ -100,7 +58,7 @@ reset_boxes() { grep -c '^msgbox: Reset Message: Reset Error Action?' "$state/qv
 volt Buzzer 1
 start_monitor "$mode"
 wait_polling
-wait_for 30 find_window || fail "no visible window titled \"$title\" within 30 s"
+wait_for 30 find_window "$title" || fail "no visible window titled \"$title\" within 30 s"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 read -r client_w client_h <<<"$client_dlu"
 echo "window $win \"$title\" at ($X, $Y), ${WIDTH} x ${HEIGHT} pixels"

@@ -1,0 +1,68 @@
+# shellcheck shell=bash
+# Helpers of the end-to-end scripts that run qvwatch on an X server of its own (Xvfb, no window
+# manager): dialog units to pixels, finding a window by its title, clicking a control and reading
+# the text of a box as an operator would (selecting it: a triple click puts it in the X primary
+# selection). Source after e2e_lib.sh; needs xdotool and xclip.
+
+# Re-run the calling script under xvfb-run: e2e_x11_check_tools, then
+#   [ "${1:-}" = --under-xvfb ] || exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
+e2e_x11_check_tools() {
+    local missing=() tool
+    for tool in xvfb-run xauth xdotool xclip; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "FAIL: ${missing[*]} not found; this test needs an X server, xdotool and xclip: run scripts/setup" >&2
+        exit 1
+    fi
+}
+
+# Dialog units to pixels as the window layer maps them (its font's base units 6 x 13): x and widths
+# times 6/4, y and heights times 13/8, each rounded half up.
+muldiv() { echo $((($1 * $2 + $3 / 2) / $3)); }
+px_x() { muldiv "$1" 6 4; }
+px_y() { muldiv "$1" 13 8; }
+# Client coordinates of the centre of a control given as "X Y CX CY" in dialog units.
+centre() {
+    local x y cx cy
+    read -r x y cx cy <<<"$1"
+    echo "$(($(px_x "$x") + $(px_x "$cx") / 2)) $(($(px_y "$y") + $(px_y "$cy") / 2))"
+}
+
+# find_window TITLE: exactly one visible window with the title; sets win.
+win=""
+find_window() {
+    local found
+    found="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)"
+    [ -n "$found" ] || return 1
+    [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one window titled \"$1\": $found"
+    win="$found"
+}
+
+# Clicks the control given in dialog units at its centre, as the operator's mouse would. The move
+# and the click go to the X server in this order on one connection, so no --sync is needed (with
+# --window it waits 15 s when the pointer is already there).
+click() { # CAPTION DLU
+    local x y
+    read -r x y <<<"$(centre "$2")"
+    kill -0 "$pid" 2>/dev/null || fail "qvwatch ended before \"$1\" was clicked"
+    xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "xdotool could not click \"$1\""
+    echo "clicked \"$1\" at client ($x, $y)"
+}
+
+# box_text DLU: the text of the box given in dialog units, selected with a triple click.
+box_text() {
+    local x y
+    read -r x y <<<"$(centre "$1")"
+    xdotool mousemove --window "$win" "$x" "$y" click --repeat 3 --delay 60 1 || fail "xdotool could not select"
+    sleep 0.2
+    xclip -o -selection primary 2>/dev/null || true
+}
+
+# The screen, for the failure report, when ImageMagick is there.
+x11_screen_shot() { # NAME
+    if command -v import >/dev/null; then
+        local shot="$PWD/$1_fail.png"
+        import -window root "$shot" 2>/dev/null && echo "screen at the failure: $shot"
+    fi
+}
