@@ -1,5 +1,6 @@
 // Scenes of the monitor's main window: the real CMonitorDlg on a fresh simulated board in a
 // temporary state folder, +12V out of range, after two polls.
+#include "MonitorShot.h"
 #include "Scenes.h"
 
 #include "core/CQV_Registry.h"
@@ -16,9 +17,17 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace qv::shot {
 
-int ShootMonitor(const std::string& path, bool supervisor) {
+void StoreSetting(const char* key, const char* name, const char* value) {
+    CQV_Registry reg(key);
+    reg.m_strValueName = name;
+    std::snprintf(reg.m_szRegBuff, sizeof reg.m_szRegBuff, "%s", value);
+    reg.Write();
+}
+
+int ShootMonitor(const std::string& path, bool supervisor,
+                 const std::function<void(qv::sim::Board&)>& prepare) {
     std::string dir = (std::filesystem::temp_directory_path() / "qvshot-XXXXXX").string();
     if (!::mkdtemp(dir.data()))
         return 1;
@@ -34,7 +43,8 @@ int ShootMonitor(const std::string& path, bool supervisor) {
         qv::sim::Board board;
         CQV_Registry defaults;
         defaults.CreateDefaultReg();
-        board.SetValue(2, 13500); // +12V out of range: its row shows "Error"
+        if (board.IsOpen())
+            prepare(board);
         CMonitorDlg dlg;
         if (board.IsOpen() && dlg.InitDriver() == 1 && dlg.Create()) {
             dlg.ShowWindow(SW_SHOW);
@@ -52,10 +62,19 @@ int ShootMonitor(const std::string& path, bool supervisor) {
     return status;
 }
 
+} // namespace qv::shot
+
+namespace {
+
+void TwelveVoltsFail(qv::sim::Board& board) {
+    board.SetValue(2, 13500); // +12V out of range: its row shows "Error"
+}
+
+const qv::shot::SceneRegistrar kSupervisor(
+    {"monitor-supervisor", "qvwatch main window, supervisor mode (+12V failing)",
+     [](const std::string& path) { return qv::shot::ShootMonitor(path, true, TwelveVoltsFail); }});
 const qv::shot::SceneRegistrar
-    kSupervisor({"monitor-supervisor", "qvwatch main window, supervisor mode (+12V failing)",
-                 [](const std::string& path) { return ShootMonitor(path, true); }});
-const qv::shot::SceneRegistrar kUser({"monitor-user", "qvwatch main window, user mode (+12V failing)",
-                                      [](const std::string& path) { return ShootMonitor(path, false); }});
+    kUser({"monitor-user", "qvwatch main window, user mode (+12V failing)",
+           [](const std::string& path) { return qv::shot::ShootMonitor(path, false, TwelveVoltsFail); }});
 
 } // namespace

@@ -1,6 +1,7 @@
 // Scene "popup": the popup message with three lines, as the event engine builds it on a board
 // where +12V and the CPU temperature fail and the mirror set runs reduced, with the buzzer going
 // (so "Buzzer Off" is enabled). Runs in a state folder of its own, removed afterwards.
+#include "MonitorShot.h"
 #include "Scenes.h"
 
 #include "core/ActionTiming.h"
@@ -17,13 +18,6 @@
 #include <string>
 
 namespace {
-
-void Store(const char* key, const char* name, const char* value) {
-    CQV_Registry reg(key);
-    reg.m_strValueName = name;
-    std::snprintf(reg.m_szRegBuff, sizeof reg.m_szRegBuff, "%s", value);
-    reg.Write();
-}
 
 // The window's client area as the window layer's widget draws it.
 int SaveWindow(HWND hwnd, const std::string& path) {
@@ -53,9 +47,9 @@ int RunPopup(const std::string& path) {
         timing.popupReshowMs = 100; // the first raise comes soon, enabling "Buzzer Off"
         qv::ScopedActionTiming fast(timing);
         CQV_Registry().CreateDefaultReg();
-        Store("VOLT", "Message", "1");
-        Store("TEMP", "Message", "1");
-        Store("MIRROR", "Flag", "1");
+        qv::shot::StoreSetting("VOLT", "Message", "1");
+        qv::shot::StoreSetting("TEMP", "Message", "1");
+        qv::shot::StoreSetting("MIRROR", "Flag", "1");
         qv::sim::Board board;
         board.SetArrayStatus(4);
 
