@@ -1,6 +1,7 @@
 // SMART in the window: the list rows, the cadence of the checks, failing attributes and their
 // event-log records, the per-model rules of the installation, disks that stop answering, the
 // systems without SMART, and the log files with the box shown when one cannot be written.
+#include "ChildProcess.h"
 #include "MonitorFixture.h"
 
 #include "core/IconResources.h"
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using namespace qv::test;
 using qv::sim::AttributeField;
@@ -265,12 +264,6 @@ TEST_F(MonitorSmartTest, NoSmartOnThe9xFamilyOrBeforeNT4) {
 }
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 std::string TodaysLog(const std::string& folder, int disk) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -342,4 +335,28 @@ TEST_F(MonitorSmartTest, ALogFileThatCannotBeOpenedShowsBox7WhileTheWatchdogKeep
     qv::window::PumpMessagesFor(300);
     EXPECT_FALSE(m_dlg->KillTimer(kWatchdogKeeperTimerId));
     EXPECT_EQ(m_dlg->m_calls.size(), count);
+}
+
+// The installation's sample rules pass the simulated board's healthy disks and catch what they
+// name: 55 degrees on disk 0, a pending sector on disk 1.
+TEST_F(MonitorSmartTest, TheSampleRulesPassHealthyDisksAndCatchTheirCases) {
+    ChildProcess import({"qvreg", "import", std::string(QV_SOURCE_DIR) + "/install/qv3820-sample.reg"}, {},
+                        m_state.file("qvreg.err"));
+    ASSERT_EQ(import.Wait(10000), 0) << ReadFile(m_state.file("qvreg.err"));
+    SetSetting("SMART", "Polling", "1");
+    Start(true);
+    EXPECT_EQ(m_dlg->m_nSmartSettings, 2);
+    PollOnce();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0|QV-SIM DISK 0|No Error", "1|QV-SIM DISK 1|No Error"}));
+
+    ASSERT_TRUE(m_board->EditAttribute(0, 194, AttributeField::Raw, 0x2E0037)); // 55 degrees, worst 46
+    ASSERT_TRUE(m_board->EditAttribute(1, 197, AttributeField::Raw, 1));
+    for (int poll = 0; poll < 62; ++poll)
+        PollOnce();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0|QV-SIM DISK 0|Error", "1|QV-SIM DISK 1|Error"}));
+    const auto records = SmartRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].strings[0], "\nAttribute (194) Temperature\nDevice (0) QV-SIM DISK 0");
+    EXPECT_EQ(records[1].strings[0],
+              "\nAttribute (197) Current Pending Sector Count\nDevice (1) QV-SIM DISK 1");
 }

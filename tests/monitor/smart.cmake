@@ -6,3 +6,5 @@ qv_add_test(monitor_mirror_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorMirror
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_smart_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorSmartTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
+target_compile_definitions(monitor_smart_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(monitor_smart_tests qvreg)
