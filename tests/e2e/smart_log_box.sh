@@ -2,7 +2,8 @@
 # End to end: a SMART log file that cannot be opened. The real qvwatch, on an X server of its own,
 # shows its box "The SMART log file has not been opened." from inside the poll. The operator leaves
 # it open for twice the watchdog's period: the watchdog must keep being reloaded meanwhile, so it
-# never runs out. Then "OK" is clicked (once per disk), and the poll goes on.
+# never runs out. Then "OK" is clicked (once per disk), and the poll goes on. A second start ends
+# with SIGTERM while the box is open.
 #
 # usage: smart_log_box.sh BIN
 # Every wait is bounded.
@@ -76,4 +77,13 @@ expect_records 0xC000000E 0 # the disks are healthy: the judgement is not affect
 echo "after OK: polling again ($(sim watchdog.reloads) reloads), expiries $(sim watchdog.expiries)"
 
 stop_monitor
+
+# 4. SIGTERM while the box is open ends qvwatch as a confirmed Close does: exit status 0, the
+# watchdog stopped.
+start_monitor user
+wait_polling
+wait_for 30 find_window "$box_title" || fail "no box \"$box_title\" after the second start"
+stop_monitor
+[ "$(sim watchdog.running)" -eq 0 ] || fail "the watchdog still runs after SIGTERM with the box open"
+echo "SIGTERM with the box open: exit 0, watchdog stopped"
 echo "PASS ($case_name)"
