@@ -1,6 +1,7 @@
 // CMonitorDlg: the mirror set of the two disks -- its boxes, the driver's mirror-disk error
 // indication, channel 13's error in the poll, and the hard-disk turn-off.
 #include "core/CQV_Registry.h"
+#include "core/ChannelTable.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/ChannelControls.h"
@@ -12,7 +13,8 @@
 #include <climits>
 
 namespace {
-constexpr int kMirrorChannel = 13;
+using qv::kMirrorChannel;
+constexpr const char* kMirrorKey = qv::ChannelKey(kMirrorChannel); // "MIRROR"
 constexpr int kMaster = 0;
 constexpr int kSlave = 1;
 } // namespace
@@ -85,7 +87,7 @@ void CMonitorDlg::PollMirrorDisk(int& bBuzzer) {
     }
     ShowMirrorStatus(bSupervisor);
     ShowErrorSeen();
-    RecordChannelError(kMirrorChannel, "MIRROR");
+    RecordChannelError(kMirrorChannel, kMirrorKey);
     if (m_Event.ChkEvent(1, kMirrorChannel) == 1) {
         EnableItem(IDC_BUZZER_OFF, TRUE);
         bBuzzer = 1;
@@ -113,24 +115,24 @@ void CMonitorDlg::PollDiskTurnOff() {
 }
 
 int CMonitorDlg::IsMirrorEnabled() {
-    CQV_Registry reg("MIRROR");
+    CQV_Registry reg(kMirrorKey);
     int nOn = 0;
-    if (reg.GetRegFlag("MIRROR") == ERROR_SUCCESS)
+    if (reg.GetRegFlag(kMirrorKey) == ERROR_SUCCESS)
         reg.GetRegBuffChk(&nOn);
     return nOn;
 }
 
 void CMonitorDlg::SetMirrorFlag(int nOn) {
-    CQV_Registry reg("MIRROR");
-    if (reg.GetRegFlag("MIRROR") != ERROR_SUCCESS)
+    CQV_Registry reg(kMirrorKey);
+    if (reg.GetRegFlag(kMirrorKey) != ERROR_SUCCESS)
         return;
     reg.SetRegBuffChk(nOn == 1 ? 1 : 0);
     reg.Write();
 }
 
 int CMonitorDlg::GetTurnoffTime() {
-    CQV_Registry reg("MIRROR");
-    if (reg.GetRegTurnoff("MIRROR") != ERROR_SUCCESS)
+    CQV_Registry reg(kMirrorKey);
+    if (reg.GetRegTurnoff(kMirrorKey) != ERROR_SUCCESS)
         return static_cast<int>(qv::monitor::kDefaultTurnOffSeconds);
     const std::uint64_t seconds = qv::monitor::LeadingDecimal(reg.m_szRegBuff);
     return seconds > INT_MAX ? INT_MAX : static_cast<int>(seconds);

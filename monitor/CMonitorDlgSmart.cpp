@@ -1,6 +1,7 @@
 // CMonitorDlg: SMART -- which disks answer and their models (start-up), the check of their
 // attributes at the configured interval (poll step 13), the list rows and the event-log records.
 #include "core/CQV_Registry.h"
+#include "core/ChannelTable.h"
 #include "devices/qvsmart/QvSmart.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -14,14 +15,15 @@
 
 namespace {
 
-constexpr int kSmartChannel = 14;
+using qv::kSmartChannel;
+constexpr const char* kSmartKey = qv::ChannelKey(kSmartChannel); // "SMART"
 constexpr int kDisks = 2;
 
 // "Flag" or "Logfile" of "SMART", through the settings store: on only when exactly "1".
 template <class Read> int SmartFlag(Read read) {
-    CQV_Registry reg("SMART");
+    CQV_Registry reg(kSmartKey);
     int nOn = 0;
-    if ((reg.*read)("SMART") == ERROR_SUCCESS)
+    if ((reg.*read)(kSmartKey) == ERROR_SUCCESS)
         reg.GetRegBuffChk(&nOn);
     return nOn;
 }
@@ -73,8 +75,8 @@ int CMonitorDlg::IsSmartLogEnabled() {
 }
 
 unsigned int CMonitorDlg::GetSmartPollingTime() {
-    CQV_Registry reg("SMART");
-    if (reg.GetRegPollingTime("SMART") != ERROR_SUCCESS)
+    CQV_Registry reg(kSmartKey);
+    if (reg.GetRegPollingTime(kSmartKey) != ERROR_SUCCESS)
         return 0;
     // Kept below the largest value, so the first check still comes at once (m_nSmartTick).
     const std::uint64_t minutes = qv::monitor::LeadingDecimal(reg.m_szRegBuff);
@@ -186,9 +188,9 @@ int CMonitorDlg::CheckSmartDisk(int nDisk, int* pnError) {
 // Text 2 with the attribute's 12 bytes as the drive gave them, once per attribute and disk in a run.
 void CMonitorDlg::RecordFailedAttribute(int nDisk, const QV_SMART_ATTRIBUTE& attribute,
                                         const QV_SMART_SETTING* pModel) {
-    CQV_Registry reg("SMART");
+    CQV_Registry reg(kSmartKey);
     int nEvent = 0;
-    if (reg.GetRegEventFlag("SMART") == ERROR_SUCCESS)
+    if (reg.GetRegEventFlag(kSmartKey) == ERROR_SUCCESS)
         reg.GetRegBuffChk(&nEvent);
     if (nEvent != 1 || !qv::monitor::NoteLoggedOnce(m_SmartLogged[nDisk], attribute.bId))
         return;

@@ -1,6 +1,7 @@
 // CMonitorDlg: the per-model SMART rules, read once at start-up from the subkeys the installation
 // writes below SOFTWARE\QV3820\SMART: one per disk model, each with numbered rules "00" to "29".
 #include "core/CQV_Registry.h"
+#include "core/ChannelTable.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/SettingNumbers.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSmartKey = "SOFTWARE\\QV3820\\SMART";
+constexpr const char* kSmartKey = qv::ChannelKey(qv::kSmartChannel); // "SMART"
 constexpr DWORD kSubkeyNameRoom = 256;
 
 // Reads one value of a rule's subkey; false (and the buffer as it was) when it is not there.
@@ -23,7 +24,7 @@ bool ReadRuleValue(CQV_Registry& reg, const char* name) {
 void ReadModelRules(const char* subkey, QV_SMART_SETTING& entry) {
     for (int nn = 0; nn < QV_SMART_RULES; ++nn) {
         CString key;
-        key.Format("SMART\\%s\\%02d", subkey, nn);
+        key.Format("%s\\%s\\%02d", kSmartKey, subkey, nn);
         CQV_Registry reg(key);
         QV_SMART_RULE& rule = entry.rule[nn];
         if (!ReadRuleValue(reg, "ID"))
@@ -52,7 +53,8 @@ void CMonitorDlg::ReadSmartSettings() {
     FreeSmartSettings();
     qv::RegistryReadScope snapshot; // one snapshot for the whole table
     HKEY hKey = 0;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSmartKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    const CString path = CString("SOFTWARE\\QV3820\\") + kSmartKey;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
         return;
     DWORD nSubkeys = 0;
     if (RegQueryInfoKey(hKey, nullptr, nullptr, nullptr, &nSubkeys, nullptr, nullptr, nullptr, nullptr,
