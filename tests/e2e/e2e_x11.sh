@@ -2,11 +2,13 @@
 # Helpers of the end-to-end scripts that run qvwatch on an X server of its own (Xvfb, no window
 # manager): dialog units to pixels, finding a window by its title, clicking a control and reading
 # the text of a box as an operator would (selecting it: a triple click puts it in the X primary
-# selection). Source after e2e_lib.sh; needs xdotool and xclip.
+# selection). Source after e2e_lib.sh; needs xvfb-run, xdotool and xclip.
 
-# Re-run the calling script under xvfb-run: e2e_x11_check_tools, then
-#   [ "${1:-}" = --under-xvfb ] || exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
-e2e_x11_check_tools() {
+# The first line of a script that needs an X server: `e2e_under_xvfb "$@"; shift`. Run as it was
+# called, it checks the tools and runs the script again under xvfb-run, with --under-xvfb first;
+# there, it returns (and the script drops that word).
+e2e_under_xvfb() {
+    [ "${1:-}" = --under-xvfb ] && return 0
     local missing=() tool
     for tool in xvfb-run xauth xdotool xclip; do
         command -v "$tool" >/dev/null || missing+=("$tool")
@@ -15,6 +17,14 @@ e2e_x11_check_tools() {
         echo "FAIL: ${missing[*]} not found; this test needs an X server, xdotool and xclip: run scripts/setup" >&2
         exit 1
     fi
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
+}
+
+# e2e_init for a qvwatch on the X server: the window layer on X and a runtime folder of its own.
+e2e_x11_init() { # BIN CASE
+    e2e_init "$1" "$2"
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$state/run"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Dialog units to pixels as the window layer maps them (its font's base units 6 x 13): x and widths

@@ -13,15 +13,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/e2e_lib.sh"
 # shellcheck source=tests/e2e/e2e_x11.sh
 source "$here/e2e_x11.sh"
-if [ "${1:-}" != --under-xvfb ]; then
-    e2e_x11_check_tools
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
-fi
+e2e_under_xvfb "$@"
 shift
-e2e_init "$1" "mirror_disk $2"
+e2e_x11_init "$1" "mirror_disk $2"
 mode="$2"
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$state/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The mirror boxes of each mode (array, master, slave, active), in dialog units.
 case "$mode" in

@@ -13,16 +13,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/e2e_lib.sh"
 # shellcheck source=tests/e2e/e2e_x11.sh
 source "$here/e2e_x11.sh"
-if [ "${1:-}" != --under-xvfb ]; then
-    e2e_x11_check_tools
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
-fi
+e2e_under_xvfb "$@"
 shift
-e2e_init "$1" smart_log_box
+e2e_x11_init "$1" smart_log_box
 # The box waits for the operator: no scripted answer. The log folder does not exist.
 unset QV_MSGBOX_ANSWER
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$state/run" QV_PROGRAM_DIR="$state/no-such-folder"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QV_PROGRAM_DIR="$state/no-such-folder"
 e2e_on_fail() { x11_screen_shot smart_log_box; }
 
 period_s=5 # "Timeout" of "WDT", its default

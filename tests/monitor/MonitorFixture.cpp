@@ -99,17 +99,23 @@ std::optional<std::string> GetSetting(const char* key, const char* name) {
     return std::string(reg.m_szRegBuff);
 }
 
+BoxSeen SeenIn(CDialog& box) {
+    BoxSeen seen;
+    seen.shown = true;
+    CString text;
+    box.GetWindowText(text);
+    seen.title = text.str();
+    box.GetDlgItemText(5001, text);
+    seen.line1 = text.str();
+    box.GetDlgItemText(5002, text);
+    seen.line2 = text.str();
+    return seen;
+}
+
 std::shared_ptr<BoxSeen> AnswerNextBox(int buttonId, bool tryEscapeFirst) {
     auto seen = std::make_shared<BoxSeen>();
     qv::window::ScriptNextModal([seen, buttonId, tryEscapeFirst](CDialog& box) {
-        seen->shown = true;
-        CString text;
-        box.GetWindowText(text);
-        seen->title = text.str();
-        box.GetDlgItemText(5001, text);
-        seen->line1 = text.str();
-        box.GetDlgItemText(5002, text);
-        seen->line2 = text.str();
+        *seen = SeenIn(box);
         if (tryEscapeFirst) {
             qv::window::PressKey(box, VK_ESCAPE);
             seen->openAfterEscape = IsWindow(box.m_hWnd) && box.IsWindowVisible();

@@ -64,6 +64,8 @@ struct BoxSeen {
     bool openAfterEscape = false;
 };
 std::shared_ptr<BoxSeen> AnswerNextBox(int buttonId, bool tryEscapeFirst = false);
+// What a box shows now: its title and two lines.
+BoxSeen SeenIn(CDialog& box);
 
 // The event log's records so far, oldest first; how many have the identifier.
 std::vector<qv::EventRecord> EventRecords();

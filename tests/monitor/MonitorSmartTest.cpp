@@ -302,15 +302,9 @@ TEST_F(MonitorSmartTest, ALogFileThatCannotBeOpenedShowsBox7WhileTheWatchdogKeep
     ASSERT_TRUE(m_board->EditAttribute(0, 5, AttributeField::Current, 1));
     Start(true);
     int reloadsWhileOpen = 0;
-    auto seen = std::make_shared<BoxSeen>();
+    BoxSeen seen;
     qv::window::ScriptNextModal([&](CDialog& box) {
-        CString text;
-        box.GetWindowText(text);
-        seen->title = text.str();
-        box.GetDlgItemText(5001, text);
-        seen->line1 = text.str();
-        box.GetDlgItemText(5002, text);
-        seen->line2 = text.str();
+        seen = SeenIn(box);
         const auto before = std::count(m_dlg->m_calls.begin(), m_dlg->m_calls.end(), "SetWdtCounter(5)");
         qv::window::PumpMessagesFor(2600); // the operator is away
         reloadsWhileOpen = static_cast<int>(
@@ -320,9 +314,9 @@ TEST_F(MonitorSmartTest, ALogFileThatCannotBeOpenedShowsBox7WhileTheWatchdogKeep
     AnswerNextBox(5500); // disk 1
     const int polls = m_dlg->m_nPolls;
     PollOnce();
-    EXPECT_EQ(seen->title, "Error Message");
-    EXPECT_EQ(seen->line1, "The SMART log file has not been opened.");
-    EXPECT_EQ(seen->line2, "Please check account authority.");
+    EXPECT_EQ(seen.title, "Error Message");
+    EXPECT_EQ(seen.line1, "The SMART log file has not been opened.");
+    EXPECT_EQ(seen.line2, "Please check account authority.");
     EXPECT_GE(reloadsWhileOpen, 2);
     EXPECT_EQ(m_dlg->m_nPolls, polls + 1); // the poll waited for the box; no poll ran inside it
     EXPECT_EQ(m_dlg->m_nMaxPollDepth, 1);
