@@ -1,15 +1,14 @@
 #pragma once
-// The two SMART sectors exactly as an ATA drive returns them, and their conversion into the
-// records the libraries hand their callers (SmartRecords.h). Both sectors are 512 bytes: a 2-byte
-// revision, 30 entries of 12 bytes, vendor bytes, and a checksum byte at 511 that makes all 512
-// bytes add up to 0 (mod 256).
+// The two SMART sectors exactly as an ATA drive returns them (SmartConversion.h turns them into
+// the records the libraries hand their callers, SmartRecords.h). Both sectors are 512 bytes: a
+// 2-byte revision, 30 entries of 12 bytes, vendor bytes, and a checksum byte at 511 that makes all
+// 512 bytes add up to 0 (mod 256).
 //   SMART READ DATA entry:       id, flags low, flags high, current, worst, raw bytes 0..5
 //                                (least significant first), reserved
 //   SMART READ THRESHOLDS entry: id, threshold, 10 reserved
 // Unaligned multi-byte fields are byte arrays, read by the helpers below.
 #include "devices/common/SmartRecords.h"
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -49,7 +48,7 @@ struct QV_ATA_SMART_THRESHOLDS {
 static_assert(sizeof(QV_ATA_SMART_THRESHOLDS) == QV_SECTOR_SIZE);
 static_assert(offsetof(QV_ATA_SMART_THRESHOLDS, bChecksum) == 511);
 
-using QvSectorBytes = std::array<BYTE, QV_SECTOR_SIZE>;
+static_assert(offsetof(QV_ATA_SMART_THRESHOLDS, entry) == 2);
 
 // The record of one drive entry, and back: the drive's 12 bytes (for an event-log record's data).
 inline QV_SMART_ATTRIBUTE QvAttributeOf(const QV_ATA_ATTRIBUTE& e) {
@@ -73,26 +72,4 @@ inline QV_ATA_ATTRIBUTE QvAtaAttributeOf(const QV_SMART_ATTRIBUTE& a) {
     std::memcpy(e.bRaw, a.bRaw, sizeof e.bRaw);
     e.bReserved = a.bReserved;
     return e;
-}
-
-// The tables of two sectors as the drive returned them.
-inline QV_SMART_ATTRIBUTE_TABLE QvAttributeTableOf(const QvSectorBytes& sector) {
-    QV_ATA_SMART_DATA data;
-    std::memcpy(&data, sector.data(), sizeof data);
-    QV_SMART_ATTRIBUTE_TABLE table{};
-    for (int i = 0; i < QV_SMART_ENTRIES; ++i)
-        table.entry[i] = QvAttributeOf(data.entry[i]);
-    return table;
-}
-
-inline QV_SMART_THRESHOLD_TABLE QvThresholdTableOf(const QvSectorBytes& sector) {
-    QV_ATA_SMART_THRESHOLDS data;
-    std::memcpy(&data, sector.data(), sizeof data);
-    QV_SMART_THRESHOLD_TABLE table{};
-    for (int i = 0; i < QV_SMART_ENTRIES; ++i) {
-        table.entry[i].bId = data.entry[i].bId;
-        table.entry[i].bThreshold = data.entry[i].bThreshold;
-        std::memcpy(table.entry[i].bReserved, data.entry[i].bReserved, sizeof table.entry[i].bReserved);
-    }
-    return table;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Records that the SMART library (qvsmart) and the mirror driver (CQV_SmiIoctl) fill in for their
-// callers. The two tables are the ATA SMART data and threshold sectors from byte 2 on; multi-byte
-// numbers are little-endian, as on the drive.
+// callers, converted from the sectors the drive returns (AtaSmart.h, SmartConversion.h): an
+// attribute entry is 14 bytes here (the flags aligned), 12 on the drive; a threshold entry is the
+// drive's 12 bytes. Multi-byte numbers are little-endian, as on the drive.
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -1,13 +1,16 @@
 #include "SmartSector.h"
 
+#include "devices/common/AtaSmart.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace qv::sim {
 namespace {
 
-constexpr int kAttrSize = sizeof(QV_SMART_ATTRIBUTE);
-constexpr int kThrSize = sizeof(QV_SMART_THRESHOLD);
+// The sectors are held as the drive returns them: 12-byte entries from byte 2.
+constexpr int kAttrSize = sizeof(QV_ATA_ATTRIBUTE);
+constexpr int kThrSize = sizeof(QV_ATA_THRESHOLD);
 
 std::uint8_t* AttrAt(Sector& s, int i) {
     return s.data() + dev::kSmartTableOffset + i * kAttrSize;
@@ -27,25 +30,30 @@ void PutRevision(Sector& s) {
     s[1] = static_cast<std::uint8_t>(kSectorRevision >> 8);
 }
 
+// Every field but the reserved byte, which the drive keeps.
 void PutAttribute(std::uint8_t* p, const AttributeEntry& e) {
-    std::memset(p, 0, kAttrSize);
-    p[0] = static_cast<std::uint8_t>(e.id);
-    p[2] = static_cast<std::uint8_t>(e.flags & 0xFF);
-    p[3] = static_cast<std::uint8_t>((e.flags >> 8) & 0xFF);
-    p[4] = static_cast<std::uint8_t>(e.current);
-    p[5] = static_cast<std::uint8_t>(e.worst);
+    QV_ATA_ATTRIBUTE a;
+    std::memcpy(&a, p, sizeof a);
+    a.bId = static_cast<BYTE>(e.id);
+    a.bFlags[0] = static_cast<BYTE>(e.flags & 0xFF);
+    a.bFlags[1] = static_cast<BYTE>((e.flags >> 8) & 0xFF);
+    a.bCurrent = static_cast<BYTE>(e.current);
+    a.bWorst = static_cast<BYTE>(e.worst);
     for (int b = 0; b < 6; ++b)
-        p[6 + b] = static_cast<std::uint8_t>((e.raw >> (8 * b)) & 0xFF);
+        a.bRaw[b] = static_cast<BYTE>((e.raw >> (8 * b)) & 0xFF);
+    std::memcpy(p, &a, sizeof a);
 }
 
 AttributeEntry ReadAttribute(const std::uint8_t* p) {
+    QV_ATA_ATTRIBUTE a;
+    std::memcpy(&a, p, sizeof a);
     AttributeEntry e;
-    e.id = p[0];
-    e.flags = p[2] | (p[3] << 8);
-    e.current = p[4];
-    e.worst = p[5];
+    e.id = a.bId;
+    e.flags = a.bFlags[0] | (a.bFlags[1] << 8);
+    e.current = a.bCurrent;
+    e.worst = a.bWorst;
     for (int b = 5; b >= 0; --b)
-        e.raw = (e.raw << 8) | p[6 + b];
+        e.raw = (e.raw << 8) | a.bRaw[b];
     return e;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The disk sectors the board holds: the 512-byte SMART data sector (attribute table from byte 2),
-// the 512-byte threshold sector (threshold table from byte 2) and the identification sector
-// (model text at byte 34). Building, reading and editing them is pure.
+// The disk sectors the board holds, as an ATA drive returns them (devices/common/AtaSmart.h): the
+// 512-byte SMART data sector and threshold sector (a 2-byte revision, then 30 entries of 12 bytes,
+// the checksum at 511) and the identification sector (model text at byte 34). Building, reading
+// and editing them is pure.
 #include "BoardTypes.h"
 #include "devices/common/SmartRecords.h"
 

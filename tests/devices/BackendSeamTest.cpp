@@ -154,10 +154,10 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
 // The board hands over sectors as the drive returns them; both paths make the same records.
 TEST_F(BackendSeamTest, SectorsBecomeTheSmartRecords) {
     Sector data{}, thresholds{}, identify{};
-    data[2] = 5;    // first attribute: id
-    data[6] = 100;  // its current value
-    data[8] = 0x34; // raw, least significant byte first
-    data[9] = 0x12;
+    data[2] = 5;    // first attribute, as the drive has it: id
+    data[5] = 100;  // its current value (after two bytes of flags)
+    data[7] = 0x34; // raw, least significant byte first (after the worst value)
+    data[8] = 0x12;
     thresholds[2] = 5;  // first threshold entry: id
     thresholds[3] = 36; // threshold
     identify[34] = 'Q'; // model text

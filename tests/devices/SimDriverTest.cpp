@@ -1,4 +1,5 @@
 // The device libraries' calls and results on the simulated board.
+#include "devices/common/AtaSmart.h"
 #include "devices/qvbklt/CQV_BLIoctl.h"
 #include "devices/qvdevmem/QvDevMem.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
@@ -295,8 +296,12 @@ TEST_F(SimDriverTest, SmartTablesRoundTripThroughBothPaths) {
     ASSERT_EQ(ReadSMARTAttributeThresholds(h, &thrLibrary), 1);
     EXPECT_EQ(CloseSMART(h), 1);
 
-    EXPECT_EQ(std::memcmp(&viaMirror, disk.smartData.data() + 2, sizeof viaMirror), 0);
+    // The board holds the drive's 12-byte entries; both paths hand over the 14-byte records.
     EXPECT_EQ(std::memcmp(&viaMirror, &viaLibrary, sizeof viaMirror), 0);
+    for (int i = 0; i < QV_SMART_ENTRIES; ++i) {
+        const QV_ATA_ATTRIBUTE back = QvAtaAttributeOf(viaMirror.entry[i]);
+        EXPECT_EQ(std::memcmp(&back, disk.smartData.data() + 2 + 12 * i, 12), 0) << i;
+    }
     EXPECT_EQ(std::memcmp(&thrMirror, disk.smartThresholds.data() + 2, sizeof thrMirror), 0);
     EXPECT_EQ(std::memcmp(&thrMirror, &thrLibrary, sizeof thrMirror), 0);
     const QV_SMART_ATTRIBUTE& a5 = viaMirror.entry[2]; // third default attribute

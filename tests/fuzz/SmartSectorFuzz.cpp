@@ -2,6 +2,7 @@
 // each, short input zero-filled), then rule texts, one per line: ID, threshold, raw flag, mask
 // repeating. Checks what must hold whatever a drive or an installation hands over.
 #include "devices/common/AtaSmart.h"
+#include "devices/common/SmartConversion.h"
 #include "monitor/SettingNumbers.h"
 #include "monitor/SmartDiskModel.h"
 #include "monitor/SmartJudge.h"
@@ -30,14 +31,14 @@ std::size_t Take(const std::uint8_t*& data, std::size_t& size, void* out, std::s
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QvSectorBytes sector{}, thresholdSector{};
+    qv::dev::Sector sector{}, thresholdSector{};
     QV_IDENTIFY_DEVICE identify{};
     Take(data, size, sector.data(), sector.size());
     Take(data, size, thresholdSector.data(), thresholdSector.size());
     Take(data, size, &identify, sizeof identify);
 
-    const QV_SMART_ATTRIBUTE_TABLE attributes = QvAttributeTableOf(sector);
-    const QV_SMART_THRESHOLD_TABLE thresholds = QvThresholdTableOf(thresholdSector);
+    const QV_SMART_ATTRIBUTE_TABLE attributes = qv::dev::AttributeTableOf(sector);
+    const QV_SMART_THRESHOLD_TABLE thresholds = qv::dev::ThresholdTableOf(thresholdSector);
     // Every entry goes back to the drive's 12 bytes unchanged.
     for (int i = 0; i < QV_SMART_ENTRIES; ++i) {
         const QV_ATA_ATTRIBUTE back = QvAtaAttributeOf(attributes.entry[i]);

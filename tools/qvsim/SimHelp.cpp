@@ -38,7 +38,8 @@ Usage:
   qvsim fail CALL...                make device calls fail (return failure) until cleared
   qvsim unfail CALL...|all          let them work again
   qvsim smart load DISK FILE        SMART tables of disk 0 or 1 from FILE: 1024 bytes, the 512-byte
-                                    SMART data sector then the 512-byte threshold sector
+                                    SMART data sector then the 512-byte threshold sector, as an
+                                    ATA drive returns them (READ DATA, READ THRESHOLDS)
   qvsim smart save DISK FILE        the same 1024 bytes of the disk to FILE
   qvsim reset                       the board back to its defaults (faults, records and latches too)
   qvsim --help                      this text

@@ -174,6 +174,7 @@ int Smart(const std::vector<std::string>& args) {
     const auto& d = s->disks[static_cast<size_t>(disk)];
     out.write(reinterpret_cast<const char*>(d.smartData.data()), qv::sim::kSectorSize);
     out.write(reinterpret_cast<const char*>(d.smartThresholds.data()), qv::sim::kSectorSize);
+    out.close(); // a write the buffer held back fails here
     if (!out) {
         std::cerr << "qvsim: cannot write " << file << "\n";
         return kBoardFailed;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -272,6 +273,38 @@ TEST_F(QvsimTest, SmartTablesSaveAndLoadAsTwoSectors) {
     EXPECT_EQ(Get("disk.1.attr.9.raw"), "777");
     EXPECT_EQ(Get("disk.1.attr.5.threshold"), "36");
     EXPECT_EQ(Get("disk.1.attr.99.current"), ""); // no such attribute
+}
+
+// A drive's two sectors, written byte by byte as the drive returns them (12-byte entries from
+// byte 2), are what "smart load" takes and what the attribute keys read and edit.
+TEST_F(QvsimTest, SmartLoadTakesADrivesSectorsAndTheKeysEditTheirFields) {
+    std::string bytes(1024, '\0');
+    const unsigned char entry[12] = {194, 0x22, 0x00, 64, 50, 0x2D, 0x00, 0x10, 0x00, 0x2F, 0x00, 0x00};
+    std::copy(entry, entry + 12, bytes.begin() + 2 + 3 * 12); // the fourth entry
+    bytes[512 + 2 + 3 * 12] = static_cast<char>(194);         // its threshold entry
+    bytes[512 + 3 + 3 * 12] = 40;
+    const std::string file = m_state.file("drive.bin");
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_EQ(RunQvsim({"smart", "load", "0", file}).status, 0);
+    EXPECT_EQ(Get("disk.0.attr.194.current"), "64");
+    EXPECT_EQ(Get("disk.0.attr.194.worst"), "50");
+    EXPECT_EQ(Get("disk.0.attr.194.flags"), "34");
+    EXPECT_EQ(Get("disk.0.attr.194.raw"), std::to_string(0x2F0010002Dull));
+    EXPECT_EQ(Get("disk.0.attr.194.threshold"), "40");
+
+    Set({"disk.0.attr.194.current", "7"});
+    Set({"disk.0.attr.194.raw", "0x0605040302"});
+    const std::string saved = m_state.file("saved.bin");
+    ASSERT_EQ(RunQvsim({"smart", "save", "0", saved}).status, 0);
+    std::ifstream in(saved, std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(back.size(), 1024u);
+    const unsigned char edited[12] = {194, 0x22, 0x00, 7, 50, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0x00};
+    EXPECT_EQ(back.substr(2 + 3 * 12, 12), std::string(reinterpret_cast<const char*>(edited), 12));
+    unsigned sum = 0;
+    for (int i = 0; i < 512; ++i)
+        sum += static_cast<unsigned char>(back[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(sum % 256, 0u) << "the edit seals the sector's checksum";
 }
 
 TEST_F(QvsimTest, ShowsThePlatformsRecordFiles) {
