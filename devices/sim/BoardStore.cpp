@@ -12,7 +12,8 @@
 namespace qv::sim {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: the SMART sectors are held in the drive's layout (12-byte entries), no longer the records'.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 2000;
 
 std::string BootId() {
