@@ -79,6 +79,21 @@ TEST_F(MonitorMirrorTest, KindsAndActiveDisksWithoutAWordKeepTheirBoxesText) {
     EXPECT_EQ(Text(Box(kActive, true)), "Slave");
 }
 
+TEST_F(MonitorMirrorTest, DisksWhoseStatusCannotBeReadKeepTheirBoxesAndDoNotCountAsGood) {
+    SetSetting("MIRROR", "Flag", "1");
+    Start(true);
+    ASSERT_TRUE(m_board->SetArrayStatus(4));
+    ASSERT_TRUE(m_board->SetDiskState(1, 2));
+    PollOnce();
+    ASSERT_EQ(Text(Box(kSlave, true)), "Broken");
+    ASSERT_TRUE(m_board->SetCallFailing(qv::sim::Call::GetSmiDevStatus, true));
+    ASSERT_TRUE(m_board->SetArrayStatus(3));
+    PollOnce();
+    EXPECT_EQ(Text(Box(kArray, true)), "ReBuild");
+    EXPECT_EQ(Text(Box(kSlave, true)), "Broken");
+    EXPECT_FALSE(Enabled(IDC_GMLVIEW));
+}
+
 TEST_F(MonitorMirrorTest, TheViewerOnlyWhileBothDisksAreGoodInASetThatIsNot) {
     Start(true);
     ASSERT_TRUE(m_board->SetArrayStatus(3)); // rebuilding
