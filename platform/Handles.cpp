@@ -2,6 +2,7 @@
 
 #include "platform/NamedMutex.h"
 #include "platform/Power.h"
+#include "platform/Processes.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void SetLastError(DWORD dwErrCode) {
 }
 
 BOOL CloseHandle(HANDLE hObject) {
-    if (qv::CloseTokenHandle(hObject) || qv::CloseMutexHandle(hObject))
+    if (qv::CloseTokenHandle(hObject) || qv::CloseMutexHandle(hObject) || qv::CloseProcessHandle(hObject))
         return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

@@ -1,6 +1,7 @@
 #pragma once
 // The calling thread's last error, and CloseHandle for every kind of kernel handle the platform
-// hands out (process tokens from Power.h, mutexes from NamedMutex.h).
+// hands out (process tokens from Power.h, mutexes from NamedMutex.h, process snapshots and
+// processes from Processes.h).
 #include "platform/WinTypes.h"
 
 // Set by the platform's calls when they fail (and by AdjustTokenPrivileges on success, to
@@ -8,6 +9,6 @@
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
 
-// Closes a token handle from OpenProcessToken or a mutex handle; the process pseudo handle needs
+// Closes a token, mutex, snapshot or process handle; the process pseudo handle needs
 // no closing (TRUE). FALSE (ERROR_INVALID_HANDLE) for anything else.
 BOOL CloseHandle(HANDLE hObject);

@@ -1,8 +1,15 @@
 #include "platform/Sockets.h"
 
+#include "platform/Handles.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -41,3 +48,103 @@ int WSACleanup() {
     }
     return SOCKET_ERROR;
 }
+
+namespace {
+
+std::mutex g_addressesMutex;
+std::optional<std::vector<std::uint32_t>> g_testAddresses;
+bool g_useTestAddresses = false;
+
+} // namespace
+
+int WSAGetLastError() {
+    return static_cast<int>(GetLastError());
+}
+
+void WSASetLastError(int iError) {
+    SetLastError(static_cast<DWORD>(iError));
+}
+
+namespace qv {
+
+int WsaErrorOf(int errnoValue) {
+    switch (errnoValue) {
+    case EINTR:
+        return WSAEINTR;
+    case EBADF:
+        return WSAEBADF;
+    case EACCES:
+    case EPERM:
+        return WSAEACCES;
+    case EFAULT:
+        return WSAEFAULT;
+    case EINVAL:
+        return WSAEINVAL;
+    case EMFILE:
+    case ENFILE:
+        return WSAEMFILE;
+    case EAGAIN:
+        return WSAEWOULDBLOCK;
+    case ENOTSOCK:
+        return WSAENOTSOCK;
+    case EMSGSIZE:
+        return WSAEMSGSIZE;
+    case EPROTONOSUPPORT:
+        return WSAEPROTONOSUPPORT;
+    case EAFNOSUPPORT:
+        return WSAEAFNOSUPPORT;
+    case EADDRINUSE:
+        return WSAEADDRINUSE;
+    case EADDRNOTAVAIL:
+        return WSAEADDRNOTAVAIL;
+    case ENETDOWN:
+        return WSAENETDOWN;
+    case ENETUNREACH:
+        return WSAENETUNREACH;
+    case ECONNABORTED:
+        return WSAECONNABORTED;
+    case ECONNREFUSED: // a UDP socket learns of an earlier datagram's refusal on a later call
+    case ECONNRESET:
+        return WSAECONNRESET;
+    case ENOBUFS:
+    case ENOMEM:
+        return WSAENOBUFS;
+    case EHOSTUNREACH:
+        return WSAEHOSTUNREACH;
+    default:
+        return WSAEINVAL;
+    }
+}
+
+std::optional<std::vector<std::uint32_t>> LocalAddresses() {
+    {
+        const std::lock_guard lock(g_addressesMutex);
+        if (g_useTestAddresses)
+            return g_testAddresses;
+    }
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return std::nullopt;
+    std::vector<std::uint32_t> addresses;
+    for (const ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP))
+            continue;
+        addresses.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr));
+    }
+    ::freeifaddrs(list);
+    return addresses;
+}
+
+void SetLocalAddressesForTest(std::optional<std::vector<std::uint32_t>> addresses) {
+    const std::lock_guard lock(g_addressesMutex);
+    g_useTestAddresses = true;
+    g_testAddresses = std::move(addresses);
+}
+
+void ResetLocalAddressesForTest() {
+    const std::lock_guard lock(g_addressesMutex);
+    g_useTestAddresses = false;
+    g_testAddresses.reset();
+}
+
+} // namespace qv

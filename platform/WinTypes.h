@@ -33,6 +33,7 @@ inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
 inline constexpr LONG ERROR_ACCESS_DENIED = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_NO_MORE_FILES = 18; // a process snapshot has no further entry
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr LONG ERROR_ALREADY_EXISTS = 183;

@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -91,6 +94,12 @@ protected:
 std::mutex g_dispatcherMutex;
 QPointer<Dispatcher> g_dispatcher;
 
+// Counts the cross-thread sends, so a wait of the window thread can wake for them.
+int SendWake() {
+    static const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return fd;
+}
+
 // The dispatcher lives on the window thread and goes with the application object (normally it
 // is made there by InitMessageQueue before any other thread posts).
 QObject* dispatcher() {
@@ -157,6 +166,17 @@ int RunMainLoop() {
     return g_quit.code;
 }
 
+int SendWakeFd() {
+    return SendWake();
+}
+
+void DispatchPendingSends() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(SendWake(), &count, sizeof count);
+    if (QObject* d = dispatcher())
+        QCoreApplication::sendPostedEvents(d, kSent);
+}
+
 void PumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -202,6 +222,8 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     auto state = std::make_shared<SendState>();
     QCoreApplication::postEvent(d, new SentEvent(MSG{hWnd, message, wParam, lParam, 0, {0, 0}}, state));
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(SendWake(), &one, sizeof one);
     std::unique_lock lock(state->mutex);
     state->done.wait(lock, [&] { return state->finished; });
     return state->result;

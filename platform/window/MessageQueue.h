@@ -28,4 +28,9 @@ int ModalDepth();
 // The application's main loop: runs until the quit request; returns its exit code.
 int RunMainLoop();
 
+// Cross-thread sends waiting for the window thread: the descriptor is readable once one was sent
+// since the last DispatchPendingSends, which handles every waiting send and nothing else.
+int SendWakeFd();
+void DispatchPendingSends();
+
 } // namespace qv::window

@@ -2,6 +2,9 @@ qv_add_test(platform_system_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/system/NamedMutexTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/SystemInfoTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/WorkerThreadTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/BlockingSocketTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/ProcessSnapshotTest.cpp
     LIBS qvsystem)
 
 # The other process of the named-mutex tests.

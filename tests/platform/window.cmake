@@ -7,4 +7,5 @@ qv_add_test(platform_window_tests
         ${CMAKE_CURRENT_LIST_DIR}/WindowControlsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WindowGeometryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WindowTrayTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowSendWaitTest.cpp
     LIBS qvwindow)
