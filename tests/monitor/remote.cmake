@@ -1,3 +1,6 @@
 # The remote service: its datagram codec, request handler and device map (no window, no socket).
 qv_add_test(ecom_wire_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/EcomWireTest.cpp LIBS qvecomwire)
 qv_add_test(ecom_handler_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/EcomHandlerTest.cpp LIBS qvecomservice)
+qv_add_test(ecom_service_tests
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/EcomServiceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/remote/TestStation.cpp
+            LIBS qvmonitor qvsimboard)
