@@ -1,6 +1,7 @@
 #include "platform/Power.h"
 
 #include "platform/StateDir.h"
+#include "platform/Version.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -91,6 +92,12 @@ BOOL RunCommand(const std::vector<std::string>& args) {
     return TRUE;
 }
 
+bool IsNtFamily() {
+    OSVERSIONINFO version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return !GetVersionEx(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
 BOOL RunSystemd(UINT flags) {
     return RunCommand(qv::SystemdCommand(flags));
 }
@@ -178,7 +185,8 @@ BOOL ExitWindowsEx(UINT uFlags, DWORD /*dwReserved*/) {
     if (uFlags & ~kKnown)
         return Fail(ERROR_INVALID_PARAMETER);
     const bool logoff = (uFlags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) == 0;
-    if (!logoff && !g_shutdownEnabled.load())
+    // The 95/98 family has no privileges: there anybody may shut down.
+    if (!logoff && IsNtFamily() && !g_shutdownEnabled.load())
         return Fail(ERROR_PRIVILEGE_NOT_HELD);
 
     const char* backend = std::getenv("QV_POWER");

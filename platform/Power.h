@@ -70,9 +70,10 @@ BOOL AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges, PTOKEN
                            DWORD BufferLength, PTOKEN_PRIVILEGES PreviousState, PDWORD ReturnLength);
 
 // uFlags: EWX_LOGOFF, EWX_SHUTDOWN, EWX_REBOOT or EWX_POWEROFF, optionally | EWX_FORCE or
-// EWX_FORCEIFHUNG. FALSE when the privilege is not enabled (ERROR_PRIVILEGE_NOT_HELD), for unknown
-// flag bits, when the request cannot be recorded (dry-run) or the command cannot be started or
-// fails (systemd).
+// EWX_FORCEIFHUNG. FALSE when the privilege is not enabled (ERROR_PRIVILEGE_NOT_HELD; only on the
+// NT family: the 95/98 family that QV_OSVERSION may select has no privileges), for unknown flag
+// bits, when the request cannot be recorded (dry-run) or the command cannot be started or fails
+// (systemd).
 BOOL ExitWindowsEx(UINT uFlags, DWORD dwReserved);
 
 namespace qv {

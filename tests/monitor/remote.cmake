@@ -4,3 +4,8 @@ qv_add_test(ecom_handler_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/EcomHand
 qv_add_test(ecom_service_tests
             SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/EcomServiceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/remote/TestStation.cpp
             LIBS qvmonitor qvsimboard)
+qv_add_test(ecom_power_request_tests
+            SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/PowerRequestTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+            LIBS qvmonitor qvsimboard)
+qv_add_test(ecom_request_log_crash_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/remote/RequestLogCrashTest.cpp
+            LIBS qvmonitor)

@@ -72,6 +72,16 @@ TEST_F(PowerTest, EnabledPrivilegeRecordsTheRequestsInDryRun) {
     EXPECT_EQ(WithoutTime(lines[1]), "ExitWindowsEx flags=5 shutdown, force");
 }
 
+TEST_F(PowerTest, TheNinetyFiveFamilyNeedsNoPrivilege) {
+    ::setenv("QV_OSVERSION", "1.4.10", 1);
+    EXPECT_TRUE(ExitWindowsEx(EWX_POWEROFF | EWX_FORCE, 0));
+    ::unsetenv("QV_OSVERSION");
+    EXPECT_FALSE(ExitWindowsEx(EWX_POWEROFF | EWX_FORCE, 0));
+    const auto lines = PowerLog();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(WithoutTime(lines[0]), "ExitWindowsEx flags=12 poweroff, force");
+}
+
 TEST_F(PowerTest, EveryRemoteRequestFlagIsDescribed) {
     ASSERT_TRUE(SetShutdownPrivilege(true));
     const struct {

@@ -1,0 +1,127 @@
+#include "monitor/remote/RequestLog.h"
+
+#include "platform/ModulePath.h"
+#include "platform/Sockets.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qv::remote {
+namespace {
+
+const char* ActionName(WORD wRequest) {
+    switch (wRequest & 0xFF) {
+    case 1:
+        return "SHUTDOWN";
+    case 2:
+        return "REBOOT";
+    case 3:
+        return "LOGOFF";
+    case 4:
+        return "POWEROFF";
+    default:
+        return "???";
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The text of the new log: the line, then up to 99 old lines that are not empty.
+bool NewContents(const std::string& path, const std::string& line, std::string& text) {
+    text = line + "\n";
+    FILE* old = std::fopen(path.c_str(), "re");
+    if (!old)
+        return errno == ENOENT; // no log yet: nothing to keep
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    for (int kept = 1; kept < kRequestLogLines; ++kept) {
+        ssize_t n = ::getline(&buffer, &size, old);
+        if (n < 0)
+            break;
+        while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r'))
+            --n;
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n)).push_back('\n');
+    }
+    const bool readError = std::ferror(old) != 0;
+    std::free(buffer);
+    std::fclose(old);
+    return !readError;
+}
+
+} // namespace
+
+std::string RequestLogLine(const std::tm& localTime, DWORD dwAddress, WORD wRequest) {
+    char when[32];
+    std::strftime(when, sizeof when, "%Y/%m/%d  %H:%M", &localTime);
+    in_addr address{};
+    address.s_addr = dwAddress;
+    char from[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, from, sizeof from);
+    const char* force = (wRequest >> 8) == 1 ? "FORCE " : "";
+    return std::string(when) + "  from:" + from + "  request:" + force + ActionName(wRequest);
+}
+
+std::string RequestLogPath() {
+    const std::string program = qv::ModuleFilePath();
+    if (program.empty())
+        return {};
+    return FolderOf(program) + "/REQUEST.LOG";
+}
+
+bool PrependRequestLogLine(const std::string& path, const std::string& line) {
+    std::string text;
+    if (!NewContents(path, line, text))
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
+    bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!done) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with its folder.
+    if (const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+} // namespace qv::remote
+
+bool WriteRequestLog(DWORD dwAddress, WORD wRequest) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!::localtime_r(&now, &local))
+        return false;
+    const std::string path = qv::remote::RequestLogPath();
+    return !path.empty() &&
+           qv::remote::PrependRequestLogLine(path, qv::remote::RequestLogLine(local, dwAddress, wRequest));
+}
