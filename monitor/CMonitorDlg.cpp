@@ -36,6 +36,7 @@ const qv::window::MessageMap* CMonitorDlg::GetMessageMap() const {
                                     OnCommand<&CMonitorDlg::OnMirrorViewer>(IDC_GMLVIEW),
                                     OnCommand<&CMonitorDlg::OnCancel>(IDC_CLOSE),
                                     OnMessage<&CMonitorDlg::OnTerminationSignal>(WM_TERMINATION_SIGNAL),
+                                    OnMessage<&CMonitorDlg::OnEcomWrite>(WM_ECOM_WRITE),
                                 }};
     return &map;
 }

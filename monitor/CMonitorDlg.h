@@ -15,6 +15,8 @@
 //   CMonitorDlgSmartRules.cpp  the per-model SMART rules read at start-up
 //   CMonitorDlgSmartLog.cpp the SMART log files and the box shown when one cannot be written
 //   CMonitorDlgNotice.cpp   the notice window of the remote service
+//   CMonitorDlgStatusRecord.cpp  the status record the remote service serves
+//   CMonitorDlgRemote.cpp   the remote service kept in step with its settings, remote writes
 #include "core/CQV_Event.h"
 #include "core/CQV_Reset.h"
 #include "core/CQV_Tasktray.h"
@@ -26,6 +28,9 @@
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
+#include "monitor/remote/CEcomLink.h"
+#include "monitor/remote/NetRasSettings.h"
+#include "monitor/remote/RemoteTrouble.h"
 #include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
@@ -56,6 +61,18 @@ public:
     // The notice window (template 131) with text; CloseNotice destroys it.
     void ShowNotice(const CString& text);
     void CloseNotice();
+
+    // The status record (CMonitorDlgStatusRecord.cpp): its starting state; one channel's value
+    // and state (channels 0 to 8); the inputs and outputs; a channel's ERR bit (channels with a
+    // status bit only); a channel's ERRM bit from its monitoring flag.
+    void ResetEcomData();
+    void ReadEcomValue(int nChannel);
+    void ReadEcomIo();
+    void SetEcomErrorBit(int nChannel, int nBit);
+    void SetEcomEnableBit(int nChannel);
+    // Hands the status record to the service, then starts, restarts or stops it as "NETRAS"
+    // says; at start and at the end of every poll.
+    void UpdateRemoteService();
 
     // Channel display.
     int ReadChannelFlag(int nChannel, int bSupervisor);
@@ -106,6 +123,9 @@ public:
     void OnReset();
     void OnMirrorViewer();
     LRESULT OnTerminationSignal(WPARAM wParam, LPARAM lParam);
+    // WM_ECOM_WRITE from the service thread: item 11 to 14, value. 0 done, 1 failed or unknown
+    // item, 3 forbidden by the settings.
+    LRESULT OnEcomWrite(WPARAM wParam, LPARAM lParam);
 
     int m_bMirrorDriver = 0;
     CListCtrl m_listSmart;
@@ -126,6 +146,8 @@ public:
     std::unique_ptr<QV_SMART_SETTING[]> m_pSmartSettings; // per-model rules, one entry per model
     int m_nSmartSettings = 0;
     unsigned int m_nSmartTick = 0; // polls since the last SMART check
+    CEcomLink m_Remote;
+    ECOM_DATA m_EcomData{};
     CString m_strLogFolder;
     int m_bDiskPresent[2] = {};
     int m_bSmartSupported[2] = {};
@@ -188,11 +210,15 @@ private:
 
     void FreeSmartSettings();
 
-    // Status record and remote service; come with the remote service.
-    void SetEcomErrorBit(int nChannel, int nValue);
+    // Status record and remote service.
     void ResetStatusRecord();
     void AttachRemoteService();
     void CloseRemoteService();
+    void RefreshStatusRecord();
+    void StartRemoteService(const qv::remote::RemoteSettings& settings);
+    // The service runs with the settings: a bind or receive failure is over.
+    void RemoteServiceRuns();
+    qv::remote::RemoteTrouble m_RemoteTrouble;
 
     std::optional<qv::RegistryReadScope> m_pollSettings; // the poll's snapshot of the settings
     qv::monitor::SmartLogWriter m_smartLogWriter;

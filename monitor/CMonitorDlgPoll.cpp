@@ -113,9 +113,6 @@ void CMonitorDlg::PollBacklight(int bSupervisor) {
         ShowBacklight(nError, bSupervisor);
 }
 
-// Step 11: states of the status record's error words; comes with the status record.
-void CMonitorDlg::PollStatusRecordStates() {}
-
 // Step 12: CMonitorDlgMirror.cpp. Step 13: CMonitorDlgSmart.cpp.
 
 // Step 14: the driver's event of every monitored channel. A failure latches the channel until
@@ -136,15 +133,16 @@ void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
     }
 }
 
-// Step 14, a failing channel: the event-log record once per error period and the event engine's
-// actions; the status record's error bit comes with the status record. The mirror disk's empty
-// event-log key finds no settings: its record comes from the mirror step.
+// Step 14, a failing channel: the event-log record once per error period, the event engine's
+// actions and the status record's error bit. The mirror disk's empty event-log key finds no
+// settings: its record comes from the mirror step.
 void CMonitorDlg::PollChannelError(int nChannel, int& bBuzzer) {
     RecordChannelError(nChannel, qv::EventLogKey(nChannel));
     if (m_Event.ChkEvent(1, nChannel) == 1) {
         EnableItem(IDC_BUZZER_OFF, TRUE);
         bBuzzer = 1;
     }
+    SetEcomErrorBit(nChannel, 1);
 }
 
 void CMonitorDlg::RecordChannelError(int nChannel, const char* key) {
@@ -162,9 +160,6 @@ void CMonitorDlg::RecordChannelError(int nChannel, const char* key) {
     }
 }
 
-// Step 14, every channel: the status record's enable bit; comes with the status record.
-void CMonitorDlg::PollStatusRecordEnableBit(int) {}
-
 // Step 15: the buzzer when a channel called for it, then a shutdown the engine was asked for.
 // Returns 1 when an operating-system shutdown was started.
 int CMonitorDlg::PollBuzzerAndShutdown(int bBuzzer) {
@@ -176,7 +171,3 @@ int CMonitorDlg::PollBuzzerAndShutdown(int bBuzzer) {
 }
 
 // Step 16: CMonitorDlgMirror.cpp.
-
-// Step 17: values and inputs into the status record, handed to the remote service; come with the
-// status record and the remote service.
-void CMonitorDlg::PollRemoteService() {}

@@ -179,8 +179,3 @@ void CMonitorDlg::OnDestroy() {
     CloseRemoteService();
 }
 
-// Parts of start-up, the poll and the end that come with the remote service.
-void CMonitorDlg::ResetStatusRecord() {}       // status record reset and filled, handed to the service
-void CMonitorDlg::SetEcomErrorBit(int, int) {} // the channel's bit of the status record's error word
-void CMonitorDlg::AttachRemoteService() {}     // the remote service learns this window's handle
-void CMonitorDlg::CloseRemoteService() {}      // stops the remote service

@@ -1,6 +1,6 @@
 #include "monitor/remote/PowerRequest.h"
 
-#include "core/CQV_Registry.h"
+#include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/RequestLog.h"
 #include "platform/Handles.h"
 #include "platform/Power.h"
@@ -14,16 +14,6 @@
 namespace {
 
 constexpr DWORD kUnknownAction = 0xFFFFFFFF;
-
-// "NETRAS" value nAccess is exactly "1".
-int NetRasFlag(int nAccess) {
-    CQV_Registry reg("NETRAS");
-    reg.SetRegAccessKey("NETRAS", nAccess);
-    int nOn = 0;
-    if (reg.Read() == ERROR_SUCCESS)
-        reg.GetRegBuffChk(&nOn);
-    return nOn;
-}
 
 // A failure whose call left no error code is still no success.
 DWORD LastErrorOrFailure() {
@@ -41,14 +31,12 @@ const char* FileNameOf(const char* path) {
     return name;
 }
 
-constexpr int kNetRasReset = 7;
-constexpr int kNetRasNoLog = 14;
-
 } // namespace
 
 int PowerRequestStep(DWORD dwPeerAddress, WORD wRequest, bool* pLogFailed) {
     if (pLogFailed)
         *pLogFailed = false;
+    using namespace qv::remote;
     if (NetRasFlag(kNetRasReset) != 1)
         return 3;
     if (NetRasFlag(kNetRasNoLog) != 1 && !WriteRequestLog(dwPeerAddress, wRequest) && pLogFailed)
