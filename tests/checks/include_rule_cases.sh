@@ -9,7 +9,8 @@ trap 'rm -rf "$tree"' EXIT
 
 headers=(platform/Registry.h platform/window/CWnd.h platform/eventlog/EventSyslog.h
          platform/registry/KeyPath.h devices/sim/Board.h core/CQV_Registry.h monitor/CMonitorDlg.h
-         config/CPropSheet.h tools/qvreg/RegText.h tests/support/TempStateDir.h)
+         config/CPropSheet.h tools/qvreg/RegText.h tests/support/TempStateDir.h
+         monitor/remote/CEcomLink.h monitor/remote/wire/Datagram.h monitor/remote/service/EcomHandler.h)
 for h in "${headers[@]}"; do
     mkdir -p "$tree/$(dirname "$h")"
     printf '#pragma once\n// A header.\n' >"$tree/$h"
@@ -30,6 +31,9 @@ cases=(
     "pass tests/platform/KeyPathTest.cpp  \"platform/registry/KeyPath.h\""
     "pass tests/core/PopupTest.cpp        \"tests/support/TempStateDir.h\""
     "pass core/IconResources.cpp          <QPainter>"
+    "pass tools/qvremote/main.cpp         \"monitor/remote/wire/Datagram.h\""
+    "pass monitor/remote/CEcom.cpp        \"monitor/remote/service/EcomHandler.h\""
+    "pass fuzz/EcomFuzz.cpp               \"monitor/remote/service/EcomHandler.h\""
     "fail platform/Registry.cpp           \"core/CQV_Registry.h\""
     "fail platform/Shell.cpp              \"platform/window/CWnd.h\""
     "fail devices/qvdrvio/CQV_Ioctl.cpp   \"platform/window/CWnd.h\""
@@ -44,6 +48,10 @@ cases=(
     "fail core/CQV_Beep.h                 <QWidget>"
     "fail platform/Beep.cpp               <QObject>"
     "fail devices/sim/Board.cpp           <QString>"
+    "fail monitor/remote/wire/Datagram.cpp \"platform/Registry.h\""
+    "fail monitor/remote/service/EcomHandler.cpp \"monitor/remote/CEcomLink.h\""
+    "fail tools/qvremote/main.cpp         \"monitor/remote/CEcomLink.h\""
+    "fail fuzz/EcomFuzz.cpp               \"monitor/remote/CEcomLink.h\""
 )
 
 failures=0

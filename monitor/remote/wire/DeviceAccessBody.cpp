@@ -56,6 +56,7 @@ std::vector<std::uint8_t> BuildAccessBody(const AccessRequest& request) {
     body[0] = kCommandDeviceAccess;
     body[kAccessReplyRequested] = request.replyRequested ? 1 : 0;
     StoreLE16(&body[kAccessOperation], request.operation);
+    StoreLE32(&body[kAccessEchoed], request.tag);
     StoreLE32(&body[kAccessAddress], request.address.Field());
     body[kAccessUnit] = request.unit;
     body[kAccessType] = request.type;
@@ -70,6 +71,7 @@ bool ParseAccessReply(std::span<const std::uint8_t> body, AccessReply& reply) {
         return false;
     reply.length = LoadLE32(&body[kAccessLength]);
     reply.result = static_cast<std::int32_t>(LoadLE32(&body[kAccessResult]));
+    reply.tag = LoadLE32(&body[kAccessEchoed]);
     if (reply.length < kShortReplyLength || body.size() - kAccessLength < reply.length)
         return false;
     if (reply.length == kShortReplyLength)

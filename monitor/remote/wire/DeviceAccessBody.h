@@ -81,6 +81,8 @@ struct AccessRequest {
     std::uint8_t type = 1;
     std::uint16_t count = 0;
     std::vector<std::uint8_t> data; // write data, packed
+    // Goes into offsets 6 to 9, which the service echoes: lets a station match replies.
+    std::uint32_t tag = 0;
 };
 std::vector<std::uint8_t> BuildAccessBody(const AccessRequest& request);
 
@@ -93,6 +95,7 @@ struct AccessReply {
     std::uint8_t type = 0;
     std::uint16_t countDone = 0;
     std::span<const std::uint8_t> data; // read replies only
+    std::uint32_t tag = 0;              // the request's, echoed
 };
 // False when the body is not a command-7 reply or its length field disagrees with the body.
 bool ParseAccessReply(std::span<const std::uint8_t> body, AccessReply& reply);

@@ -1,10 +1,10 @@
 // qvsim from the shell: its commands, its keys and its refusals, on the board that the device
 // libraries in this process use too.
-#include "QvsimRun.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "devices/sim/Board.h"
 #include "tests/support/TempStateDir.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 

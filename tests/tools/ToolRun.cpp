@@ -1,4 +1,4 @@
-#include "QvsimRun.h"
+#include "tests/tools/ToolRun.h"
 
 #include "platform/StateDir.h"
 #include "tests/support/TempStateDir.h"
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace qvsim::test {
+namespace qv::test {
 namespace {
 
 std::string Slurp(const std::string& path) {
@@ -27,13 +27,14 @@ std::atomic<int> g_runs{0};
 
 } // namespace
 
-Started StartQvsim(const std::vector<std::string>& args, const std::string& outPath) {
+Started StartTool(const std::string& tool, const std::vector<std::string>& args,
+                  const std::string& stdoutPath) {
     Started s;
-    const std::string program = qv::test::ProgramDir() + "/qvsim";
+    const std::string program = qv::test::ProgramDir() + "/" + tool;
     // Output goes to files beside the state folder, so no pipe can fill up.
-    const std::string base = qv::StateDir() + "-qvsim" + std::to_string(g_runs++);
-    s.ownsOut = outPath.empty();
-    s.outFile = s.ownsOut ? base + ".out" : outPath;
+    const std::string base = qv::StateDir() + "-" + tool + std::to_string(g_runs++);
+    s.keepOut = !stdoutPath.empty();
+    s.outFile = s.keepOut ? stdoutPath : base + ".out";
     s.errFile = base + ".err";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -58,21 +59,16 @@ RunResult Wait(const Started& started) {
     int status = 0;
     if (::waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
         r.status = WEXITSTATUS(status);
+    r.out = started.keepOut ? std::string() : Slurp(started.outFile);
     r.err = Slurp(started.errFile);
-    if (started.ownsOut) {
-        r.out = Slurp(started.outFile);
+    if (!started.keepOut)
         std::remove(started.outFile.c_str());
-    }
     std::remove(started.errFile.c_str());
     return r;
 }
 
-RunResult RunQvsim(const std::vector<std::string>& args) {
-    return Wait(StartQvsim(args));
+RunResult RunTool(const std::string& tool, const std::vector<std::string>& args) {
+    return Wait(StartTool(tool, args));
 }
 
-RunResult RunQvsimInto(const std::vector<std::string>& args, const std::string& outPath) {
-    return Wait(StartQvsim(args, outPath));
-}
-
-} // namespace qvsim::test
+} // namespace qv::test
