@@ -112,3 +112,20 @@ stop_monitor() {
     pid=""
     [ "$status" -eq 0 ] || fail "qvwatch exited with $status after SIGTERM"
 }
+
+# A base port for the remote service ("Port"; the service listens on it plus one) whose service
+# port no UDP socket of this machine holds now.
+free_base_port() {
+    local base used=" " local_address
+    while read -r _ local_address _; do
+        used+="$((16#${local_address##*:})) "
+    done < <(tail -n +2 /proc/net/udp)
+    for _ in $(seq 200); do
+        base=$((20000 + RANDOM % 40000))
+        [[ "$used" == *" $((base + 1)) "* ]] || {
+            echo "$base"
+            return 0
+        }
+    done
+    return 1
+}

@@ -14,39 +14,15 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/e2e_lib.sh"
 # shellcheck source=tests/e2e/e2e_x11.sh
 source "$here/e2e_x11.sh"
+# shellcheck source=tests/e2e/e2e_window.sh
+source "$here/e2e_window.sh"
 e2e_under_xvfb "$@"
 shift
 e2e_x11_init "$1" "$2"
 mode="$2"
 
-# The window of each mode: title, client size and the two buttons, in dialog units.
-case "$mode" in
-supervisor)
-    title="Orvane Administrator"
-    client_dlu="275 259"
-    buzzer_off_dlu="7 241 50 14"
-    reset_dlu="58 241 50 14"
-    ;;
-user)
-    title="Orvane"
-    client_dlu="275 243"
-    buzzer_off_dlu="6 221 47 15"
-    reset_dlu="55 221 47 15"
-    ;;
-*)
-    echo "unknown mode: $mode" >&2
-    exit 2
-    ;;
-esac
-
-e2e_on_fail() {
-    echo "--- X windows titled \"$title\":"
-    xdotool search --name "^${title}\$" 2>/dev/null || true
-    [ -n "$win" ] && xdotool getwindowgeometry "$win" 2>/dev/null
-    x11_screen_shot "operator_buttons_${mode}"
-}
-
-reset_boxes() { grep -c '^msgbox: Reset Message: Reset Error Action?' "$state/qvwatch.err" || true; }
+e2e_window_mode "$mode"
+e2e_on_fail() { window_on_fail "operator_buttons_${mode}"; }
 
 # 1. "Buzzer" for "VOLT", the monitor started, polling, its window on screen with the template's
 # client size (no window manager: no frame, the window's origin is the client's).
