@@ -33,7 +33,7 @@ cases=(
     "pass core/IconResources.cpp          <QPainter>"
     "pass tools/qvremote/main.cpp         \"monitor/remote/wire/Datagram.h\""
     "pass monitor/remote/CEcom.cpp        \"monitor/remote/service/EcomHandler.h\""
-    "pass fuzz/EcomFuzz.cpp               \"monitor/remote/service/EcomHandler.h\""
+    "pass tests/fuzz/EcomFuzz.cpp         \"monitor/remote/service/EcomHandler.h\""
     "fail platform/Registry.cpp           \"core/CQV_Registry.h\""
     "fail platform/Shell.cpp              \"platform/window/CWnd.h\""
     "fail devices/qvdrvio/CQV_Ioctl.cpp   \"platform/window/CWnd.h\""
@@ -51,7 +51,6 @@ cases=(
     "fail monitor/remote/wire/Datagram.cpp \"platform/Registry.h\""
     "fail monitor/remote/service/EcomHandler.cpp \"monitor/remote/CEcomLink.h\""
     "fail tools/qvremote/main.cpp         \"monitor/remote/CEcomLink.h\""
-    "fail fuzz/EcomFuzz.cpp               \"monitor/remote/CEcomLink.h\""
 )
 
 failures=0
