@@ -58,6 +58,18 @@ int WaitableFd(HANDLE handle) {
     return FdOf(handle);
 }
 
+WaitDeadline::WaitDeadline(DWORD dwMilliseconds)
+    : m_bInfinite(dwMilliseconds == INFINITE),
+      m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_bInfinite ? 0 : dwMilliseconds)) {}
+
+int WaitDeadline::PollTimeout() const {
+    if (m_bInfinite)
+        return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 void DestroyWaitable(HANDLE handle) {
     Waitable* w = nullptr;
     {
@@ -80,16 +92,10 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(dwMilliseconds);
+    const qv::WaitDeadline deadline(dwMilliseconds);
     for (;;) {
-        int timeout = -1;
-        if (dwMilliseconds != INFINITE) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            timeout = left > 0 ? static_cast<int>(left) : 0;
-        }
         pollfd p{fd, POLLIN, 0};
-        const int n = ::poll(&p, 1, timeout);
+        const int n = ::poll(&p, 1, deadline.PollTimeout());
         if (n > 0)
             return WAIT_OBJECT_0;
         if (n == 0)

@@ -4,6 +4,8 @@
 // wait can combine it with other descriptors (a socket, a message queue).
 #include "platform/WinTypes.h"
 
+#include <chrono>
+
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 258;
@@ -22,5 +24,17 @@ void SignalWaitable(HANDLE handle);
 // The descriptor readable once the object is signalled; -1 for a handle that is no such object.
 int WaitableFd(HANDLE handle);
 void DestroyWaitable(HANDLE handle);
+
+// A wait's end dwMilliseconds from now (INFINITE: none), as poll's timeout for what is left.
+class WaitDeadline {
+public:
+    explicit WaitDeadline(DWORD dwMilliseconds);
+    // Milliseconds left, rounded up, 0 once passed; -1 without a deadline.
+    int PollTimeout() const;
+
+private:
+    bool m_bInfinite;
+    std::chrono::steady_clock::time_point m_end;
+};
 
 } // namespace qv

@@ -16,16 +16,10 @@ DWORD WaitAnsweringSends(HANDLE hHandle, DWORD dwMilliseconds) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(dwMilliseconds);
+    const qv::WaitDeadline deadline(dwMilliseconds);
     for (;;) {
-        int timeout = -1;
-        if (dwMilliseconds != INFINITE) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            timeout = left > 0 ? static_cast<int>(left) : 0;
-        }
         pollfd fds[2] = {{objectFd, POLLIN, 0}, {SendWakeFd(), POLLIN, 0}};
-        const int n = ::poll(fds, 2, timeout);
+        const int n = ::poll(fds, 2, deadline.PollTimeout());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

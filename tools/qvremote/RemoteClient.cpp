@@ -44,11 +44,10 @@ bool RemoteClient::Send(std::span<const std::uint8_t> datagram, std::uint32_t ad
     return true;
 }
 
-std::optional<Datagram> RemoteClient::Receive(int ms) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+std::optional<Datagram> RemoteClient::ReceiveUntil(std::chrono::steady_clock::time_point end) {
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return std::nullopt;
         pollfd p{m_fd, POLLIN, 0};

@@ -1,5 +1,6 @@
 #pragma once
 // qvremote's UDP socket: requests out, replies in, with a deadline.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,8 +24,8 @@ public:
     // False with the reason in error.
     bool Open(std::string& error);
     bool Send(std::span<const std::uint8_t> datagram, std::uint32_t address, int port, std::string& error);
-    // The next datagram that arrives within ms milliseconds; nothing when none does.
-    std::optional<Datagram> Receive(int ms);
+    // The next datagram that arrives before end; nothing when none does.
+    std::optional<Datagram> ReceiveUntil(std::chrono::steady_clock::time_point end);
 
 private:
     int m_fd = -1;

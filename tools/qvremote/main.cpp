@@ -40,9 +40,7 @@ int Find(const Command& c, RemoteClient& client) {
     int answers = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.timeoutMs);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        const auto d = left.count() > 0 ? client.Receive(static_cast<int>(left.count())) : std::nullopt;
+        const auto d = client.ReceiveUntil(end);
         if (!d)
             break;
         qv::ecom::Header header;
@@ -70,9 +68,7 @@ int Access(Command c, RemoteClient& client) {
         return kDone;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.timeoutMs);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        const auto d = left.count() > 0 ? client.Receive(static_cast<int>(left.count())) : std::nullopt;
+        const auto d = client.ReceiveUntil(end);
         if (!d)
             return Fail("no reply within " + std::to_string(c.timeoutMs) + " ms");
         qv::ecom::Header header;
