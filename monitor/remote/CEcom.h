@@ -3,9 +3,10 @@
 // answered with at most one reply to its sender. Created suspended through its run-time class by
 // CEcomLink::Start, which fills the fields below and resumes it; not deleted automatically.
 //
-// InitInstance runs the whole service: create and bind the socket (status 4 when either fails),
-// then receive until a quit (status 2) or a receive failure (status 3). Receive errors 10014,
-// 10040 (a datagram over 2048 bytes), 10053 and 10054 only drop that datagram.
+// InitInstance runs the whole service: create and bind the socket (status 4 when either fails,
+// and when "Port" + 1 is no port), then receive until a quit (status 2) or a receive failure
+// (status 3). Receive errors 10014, 10040 (a datagram over 2048 bytes), 10053 and 10054 only drop
+// that datagram.
 #include "monitor/remote/CEcomSocket.h"
 #include "monitor/remote/service/EcomHandler.h"
 #include "platform/CWinThread.h"

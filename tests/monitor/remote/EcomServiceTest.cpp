@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -175,9 +176,11 @@ TEST_F(EcomService, AutomaticInterfaceListensEverywhereAndReportsZero) {
     ASSERT_TRUE(Start(0));
     TestStation station(0x7F00000A);
     ASSERT_TRUE(Listening(station));
-    const auto reply = station.Ask(Hex(qv::test::kEcomVectors[8].request), ServicePort()); // "find"
+    const auto& find = *std::find_if(std::begin(qv::test::kEcomVectors), std::end(qv::test::kEcomVectors),
+                                     [](const auto& v) { return std::string(v.name) == "find"; });
+    const auto reply = station.Ask(Hex(find.request), ServicePort());
     ASSERT_TRUE(reply);
-    EXPECT_EQ(*reply, Hex(qv::test::kEcomVectors[8].reply));
+    EXPECT_EQ(*reply, Hex(find.reply));
 }
 
 TEST_F(EcomService, ServerFilterAdmitsOnlyServerOneAndTwo) {
