@@ -1,12 +1,18 @@
 // One poll of the monitor (OnTimer) with every channel failing and every error action enabled
-// except shutdown, on the simulated board in a temporary state folder: CPU time per poll once the
-// first poll has started the actions, so each later poll re-reads every setting, asks the driver
-// and gives every failing channel to the event engine, which finds its actions latched.
+// except shutdown, on the simulated board in a temporary state folder.
+// BM_EventPoll: CPU time per poll once the first poll has started the actions, so each later poll
+// re-reads every setting, asks the driver and gives every failing channel to the event engine,
+// which finds its actions latched.
+// BM_FirstFailingPoll: wall time of the first poll of an error period, which writes every channel's
+// error and action records (69) to the event log; each iteration begins a new period with the
+// operator's Reset (target: under 10 ms).
 #include "bench/MonitorBenchSetup.h"
 
 #include "devices/sim/Board.h"
 #include "monitor/MonitorIds.h"
 #include "platform/EventLogReader.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/ModalScript.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,20 +56,28 @@ std::size_t RecordCount() {
     return records.size();
 }
 
-void BM_EventPoll(benchmark::State& state) {
+// The board with every channel failing and a started monitor with every action enabled; false
+// (the benchmark skipped) when either cannot be set up.
+bool SetUpFailingMonitor(benchmark::State& state, qv::sim::Board& board, qv::bench::BenchMonitor& monitor) {
     ::setenv("QV_BEEP_SCALE", "0", 1); // no tone may block the window thread
     ::setenv("QV_BEEP_DEVICE", "none", 1);
-    qv::sim::Board board;
     if (!board.IsOpen() || !board.Reset() || !FailEveryChannel(board)) {
         state.SkipWithError("the board could not be set up");
-        return;
+        return false;
     }
-    qv::bench::BenchMonitor monitor(state.range(0) == 1);
     EnableEveryAction();
     if (!monitor.Start()) {
         state.SkipWithError("the monitor did not start");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_EventPoll(benchmark::State& state) {
+    qv::sim::Board board;
+    qv::bench::BenchMonitor monitor(state.range(0) == 1);
+    if (!SetUpFailingMonitor(state, board, monitor))
+        return;
     CMonitorDlg& dlg = monitor.Dlg();
     const std::size_t recordsAtStart = RecordCount();
     dlg.OnTimer(kPollTimerId); // the first poll records the errors and starts the actions
@@ -85,6 +99,41 @@ BENCHMARK(BM_EventPoll)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The operator's Reset, confirmed: a new error period. The events raised by hand are raised again;
+// the readings out of their limits latch again by themselves.
+void ResetErrorPeriod(CMonitorDlg& dlg, qv::sim::Board& board) {
+    qv::window::ScriptNextModal([](CDialog& box) { qv::window::PressButton(box, 5500); });
+    dlg.OnReset();
+    for (int channel : {11, 13, 14})
+        board.RaiseEvent(channel);
+}
+
+void BM_FirstFailingPoll(benchmark::State& state) {
+    qv::sim::Board board;
+    qv::bench::BenchMonitor monitor(false);
+    if (!SetUpFailingMonitor(state, board, monitor))
+        return;
+    CMonitorDlg& dlg = monitor.Dlg();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetErrorPeriod(dlg, board);
+        const std::size_t before = RecordCount();
+        state.ResumeTiming();
+        dlg.OnTimer(kPollTimerId);
+        state.PauseTiming();
+        records = RecordCount() - before;
+        state.ResumeTiming();
+    }
+    state.counters["records_per_poll"] = static_cast<double>(records);
+}
+BENCHMARK(BM_FirstFailingPoll)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
