@@ -1,14 +1,13 @@
 #pragma once
 // One SQLite connection per thread to registry.db, with its prepared statements and the state of
-// the thread's read and write scopes. Busy results are waited out, never reported to the caller.
+// the thread's read and write scopes. A lock held by another connection is waited for under the
+// store's busy policy (platform/sqlite/Db.h); a call that runs out of time fails as a damaged
+// store does (ERROR_REGISTRY_IO_FAILED).
 #include "platform/WinTypes.h"
+#include "platform/sqlite/Query.h"
 
-#include <sqlite3.h>
-
-#include <chrono>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace qv::reg {
 
@@ -28,10 +27,6 @@ enum class Sql {
     DeleteKey,
     DeleteTreeValues,
     DeleteTreeKeys,
-    Begin,
-    BeginImmediate,
-    Commit,
-    Rollback,
     Count
 };
 
@@ -57,12 +52,7 @@ public:
     // Status a write gets from a store that is not ready.
     LONG WriteStatusWhenNotReady() const;
 
-    // The prepared statement, reset, its bindings cleared.
-    sqlite3_stmt* Statement(Sql which);
-    // sqlite3_step, waiting out busy results.
-    int Step(sqlite3_stmt* stmt);
-    // Runs a statement without results, waiting out busy results; returns the SQLite code.
-    int Exec(const char* sql);
+    sqlite::Db& Database() { return m_db; }
 
     // Read scopes.
     void EnterRead();
@@ -75,8 +65,8 @@ public:
     bool InScope() const { return m_readDepth > 0 || m_writeDepth > 0; }
     bool InWriteScope() const { return m_writeDepth > 0; }
 
-    sqlite3_int64 LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
-    int Changes() const { return sqlite3_changes(m_db); }
+    sqlite3_int64 LastInsertId() const { return m_db.LastInsertId(); }
+    int Changes() const { return m_db.Changes(); }
     const std::string& Path() const { return m_path; }
     const std::string& EnvAtOpen() const { return m_env; }
 
@@ -92,10 +82,7 @@ private:
 
     std::string m_path;
     std::string m_env;
-    unsigned m_generation = 0;
-    std::chrono::steady_clock::time_point m_busySince;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmts[static_cast<int>(Sql::Count)] = {};
+    sqlite::Db m_db;
     LONG m_notReady = ERROR_FILE_NOT_FOUND;
     int m_readDepth = 0;
     bool m_readOpen = false;  // a BEGIN of the read scope is in force
@@ -104,27 +91,10 @@ private:
     LONG m_writeFailure = ERROR_SUCCESS;
 };
 
-// Binds and reads columns of one statement; resets it when it goes out of scope.
-class Query {
+// One use of a statement of the thread's connection; reset when it goes out of scope.
+class Query : public sqlite::Query {
 public:
-    Query(Connection& conn, Sql which) : m_conn(conn), m_stmt(conn.Statement(which)) {}
-    ~Query() { sqlite3_reset(m_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& Bind(int index, sqlite3_int64 value);
-    Query& Bind(int index, std::string_view text);
-    Query& BindBlob(int index, const void* data, size_t size);
-    // SQLITE_ROW, SQLITE_DONE or an error.
-    int Step() { return m_conn.Step(m_stmt); }
-
-    sqlite3_int64 Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    std::string_view Text(int col) const;
-    std::string_view Blob(int col) const;
-
-private:
-    Connection& m_conn;
-    sqlite3_stmt* m_stmt;
+    Query(Connection& conn, Sql which) : sqlite::Query(conn.Database(), which) {}
 };
 
 } // namespace qv::reg

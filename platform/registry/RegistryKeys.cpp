@@ -238,8 +238,8 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
         const int rc = q.Step();
         if (rc != SQLITE_ROW)
             return Connection::StatusOf(rc);
-        subKeys = q.Int(0);
-        maxSubKey = q.Int(1);
+        subKeys = q.Int64(0);
+        maxSubKey = q.Int64(1);
     }
     {
         Query q(conn, Sql::ValueInfo);
@@ -247,9 +247,9 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
         const int rc = q.Step();
         if (rc != SQLITE_ROW)
             return Connection::StatusOf(rc);
-        values = q.Int(0);
-        maxName = q.Int(1);
-        maxData = q.Int(2);
+        values = q.Int64(0);
+        maxName = q.Int64(1);
+        maxData = q.Int64(2);
     }
     if (subKeys == 0 && values == 0) {
         if (LONG status = MissStatus(conn, key.id, ERROR_SUCCESS); status != ERROR_SUCCESS)

@@ -49,7 +49,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDW
     if (rc != SQLITE_ROW)
         return Connection::StatusOf(rc);
     if (lpType)
-        *lpType = static_cast<DWORD>(q.Int(0));
+        *lpType = static_cast<DWORD>(q.Int64(0));
     return CopyData(q.Blob(1), lpData, lpcbData);
 }
 
@@ -126,6 +126,6 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
     lpValueName[name.size()] = '\0';
     *lpcchValueName = static_cast<DWORD>(name.size());
     if (lpType)
-        *lpType = static_cast<DWORD>(q->Int(1));
+        *lpType = static_cast<DWORD>(q->Int64(1));
     return CopyData(data, lpData, lpcbData);
 }

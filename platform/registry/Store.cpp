@@ -7,7 +7,7 @@ LONG FindKey(Connection& conn, const std::string& path, sqlite3_int64* id) {
     q.Bind(1, path);
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
-        *id = q.Int(0);
+        *id = q.Int64(0);
         return ERROR_SUCCESS;
     }
     return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Connection::StatusOf(rc);

@@ -1,4 +1,5 @@
 // qvevents: lists the records of the event log, oldest first, newest last.
+#include "platform/StoreWait.h"
 #include "tools/qvevents/EventLister.h"
 
 #include <csignal>
@@ -33,6 +34,7 @@ const char* const kHelp =
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
     qv::events::Options options;
     std::string error;
     if (!qv::events::ParseOptions(argc, argv, options, error)) {

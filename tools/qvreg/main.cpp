@@ -1,5 +1,6 @@
 // qvreg: the settings store from the shell. Query, set and delete keys and values, export and
 // import settings files (REGEDIT4 text), and write the default settings.
+#include "platform/StoreWait.h"
 #include "tools/qvreg/Commands.h"
 
 #include <cerrno>
@@ -95,6 +96,7 @@ int Import(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return Usage("no command");

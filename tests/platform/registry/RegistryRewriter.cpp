@@ -1,13 +1,16 @@
 // Helper program of the two-process registry test: rewrites one value COUNT times in the store of
 // QV_STATE_DIR, alternating two texts of different length and character and deleting it every
 // eighth time. Exits 0 when every write succeeded, 1 (with the failure on stderr) otherwise.
+// It writes back to back, as a tool's import does, and waits for the store as tools do.
 #include "platform/Registry.h"
+#include "platform/StoreWait.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait);
     const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
     const std::string texts[] = {std::string(255, 'a'), std::string(17, 'b')};
     HKEY key = 0;

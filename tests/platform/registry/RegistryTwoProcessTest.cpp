@@ -1,8 +1,10 @@
 // Two processes on one store: a helper program rewrites a value thousands of times while this
 // process reads it (and, on a second thread, writes a value of its own). Every read must give a
 // whole old or new text or "not found"; no call may surface the other process's activity as a
-// failure, to a reader or to a writer.
+// failure, to a reader or to a writer. The reads keep the short wait of a window thread; the two
+// writers, which write back to back as a tool's import does, wait as tools do.
 #include "platform/Registry.h"
+#include "platform/StoreWait.h"
 #include "tests/platform/registry/RegistryTestUtil.h"
 #include "tests/support/TempStateDir.h"
 
@@ -40,6 +42,7 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
     ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
 
     std::thread writer([&] {
+        qv::SetThreadStoreWaitLimit(qv::kToolStoreWait);
         for (int i = 0; !stop; ++i) {
             const LONG status = SetText(own, "Popedit", "parent " + std::to_string(i));
             if (status != ERROR_SUCCESS)

@@ -1,0 +1,293 @@
+#include "platform/sqlite/Db.h"
+
+#include "platform/StoreWait.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+
+#include <algorithm>
+#include <atomic>
+#include <pthread.h>
+#include <thread>
+
+namespace qv::sqlite {
+namespace {
+
+// A child made by fork must not use its parent's connections: each fork starts a new generation.
+std::atomic<unsigned> g_forkGeneration{0};
+const int g_atfork = pthread_atfork(nullptr, nullptr, [] { ++g_forkGeneration; });
+
+unsigned Generation() {
+    (void)g_atfork;
+    return g_forkGeneration.load(std::memory_order_relaxed);
+}
+
+sqlite3_stmt* PrepareOne(sqlite3* db, const char* sql, int* rc) {
+    sqlite3_stmt* stmt = nullptr;
+    *rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    return *rc == SQLITE_OK ? stmt : (sqlite3_finalize(stmt), nullptr);
+}
+
+} // namespace
+
+Db::~Db() {
+    Close();
+}
+
+bool Db::IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool Db::Inherited() const {
+    return m_db && m_generation != Generation();
+}
+
+bool Db::Open(const std::string& path, Access access) {
+    Close();
+    m_path = path;
+    m_generation = Generation();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (access) {
+    case Access::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Access::Existing:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Access::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Fail("cannot open " + path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_handler(m_db, OnBusy, this);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    int prepared = SQLITE_OK;
+    m_begin = PrepareOne(m_db, "BEGIN", &prepared);
+    m_beginWrite = PrepareOne(m_db, "BEGIN IMMEDIATE", &prepared);
+    m_commit = PrepareOne(m_db, "COMMIT", &prepared);
+    m_rollback = PrepareOne(m_db, "ROLLBACK", &prepared);
+    if (!m_begin || !m_beginWrite || !m_commit || !m_rollback) {
+        Fail("cannot prepare the transaction statements: " + Message());
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void Db::Close() {
+    if (m_db && m_generation != Generation()) {
+        // The parent's connection: neither used nor closed here.
+        m_db = nullptr;
+        m_statements.clear();
+        m_begin = m_beginWrite = m_commit = m_rollback = nullptr;
+        return;
+    }
+    for (sqlite3_stmt*& stmt : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    for (sqlite3_stmt** stmt : {&m_begin, &m_beginWrite, &m_commit, &m_rollback}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool Db::StillAtPath() const {
+    struct stat st {};
+    return m_db && ::stat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
+}
+
+bool Db::Prepare(const std::vector<std::string>& statements) {
+    for (sqlite3_stmt*& stmt : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    if (!m_db) {
+        Fail("not open: " + m_path);
+        return false;
+    }
+    const Call call(*this);
+    std::vector<sqlite3_stmt*> prepared;
+    for (const std::string& sql : statements) {
+        int rc = SQLITE_OK;
+        sqlite3_stmt* stmt = nullptr;
+        // Preparing reads the schema, which another connection's lock may hold up.
+        while (!(stmt = PrepareOne(m_db, sql.c_str(), &rc)) && IsBusy(rc) && PauseWhileBusy()) {
+        }
+        Settle(rc);
+        if (!stmt) {
+            Fail("cannot prepare \"" + sql + "\": " + Message());
+            for (sqlite3_stmt* done : prepared)
+                sqlite3_finalize(done);
+            return false;
+        }
+        prepared.push_back(stmt);
+    }
+    m_statements = std::move(prepared);
+    return true;
+}
+
+sqlite3_stmt* Db::Statement(int index) {
+    if (index < 0 || index >= static_cast<int>(m_statements.size()))
+        return nullptr;
+    sqlite3_stmt* stmt = m_statements[static_cast<size_t>(index)];
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return stmt;
+}
+
+int Db::Step(sqlite3_stmt* stmt) {
+    const Call call(*this);
+    return StepInCall(stmt);
+}
+
+int Db::StepInCall(sqlite3_stmt* stmt) {
+    if (!stmt)
+        return SQLITE_MISUSE;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        // Some races (a connection opening while the last one closes, a journal-mode switch) are
+        // reported busy without the handler being asked: they are waited out here, as one call.
+        if (!IsBusy(rc) || !PauseWhileBusy()) {
+            Settle(rc);
+            return rc;
+        }
+        sqlite3_reset(stmt);
+    }
+}
+
+int Db::Exec(const char* sql) {
+    if (!m_db)
+        return SQLITE_MISUSE;
+    const Call call(*this);
+    int rc = SQLITE_DONE;
+    const char* rest = sql;
+    while (rest && *rest) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        while ((rc = sqlite3_prepare_v2(m_db, rest, -1, &stmt, &tail)) != SQLITE_OK && IsBusy(rc) &&
+               PauseWhileBusy()) {
+        }
+        if (rc != SQLITE_OK) {
+            Settle(rc);
+            return rc;
+        }
+        if (!stmt) // only blanks or comments were left
+            return SQLITE_DONE;
+        do
+            rc = StepInCall(stmt);
+        while (rc == SQLITE_ROW);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return rc;
+        rest = tail;
+    }
+    return rc;
+}
+
+bool Db::Run(const char* sql) {
+    const int rc = Exec(sql);
+    if (rc == SQLITE_DONE)
+        return true;
+    Fail(std::string(sql).substr(0, 60) + ": " + Message());
+    return false;
+}
+
+int Db::Begin(bool write) {
+    if (!m_db)
+        return SQLITE_MISUSE;
+    sqlite3_stmt* begin = write ? m_beginWrite : m_begin;
+    const int rc = Step(begin);
+    sqlite3_reset(begin);
+    return rc;
+}
+
+int Db::Commit() {
+    if (!m_db)
+        return SQLITE_MISUSE;
+    const int rc = Step(m_commit);
+    sqlite3_reset(m_commit);
+    return rc;
+}
+
+void Db::Rollback() {
+    if (!InTransaction())
+        return;
+    sqlite3_step(m_rollback);
+    sqlite3_reset(m_rollback);
+}
+
+void Db::Fail(const std::string& what) {
+    if (!m_failed) {
+        m_error = what;
+        m_failedBusy = m_db && IsBusy(sqlite3_extended_errcode(m_db));
+    }
+    m_failed = true;
+}
+
+void Db::ClearFailure() {
+    m_failed = false;
+    m_failedBusy = false;
+}
+
+std::string Db::Message() const {
+    return m_db ? sqlite3_errmsg(m_db) : "not open: " + m_path;
+}
+
+int Db::OnBusy(void* self, int attempt) {
+    Db& db = *static_cast<Db*>(self);
+    if (db.m_calls == 0 && attempt == 0) // a wait of a statement the caller steps itself
+        db.m_waitSince.reset();
+    return db.PauseWhileBusy() ? 1 : 0;
+}
+
+// Short pauses, growing to 2 ms: SQLite's own timeout handler sleeps up to 100 ms at a time, so a
+// writer that commits back to back would keep winning the lock against it.
+bool Db::PauseWhileBusy() {
+    if (m_held)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_waitSince) {
+        m_waitSince = now;
+        m_pauses = 0;
+    }
+    const auto limit = StoreWaitLimit();
+    const auto waited = now - *m_waitSince;
+    if (waited >= limit) {
+        SetHeld(true);
+        return false;
+    }
+    const int micros = std::min(50 << std::min(m_pauses, 6), 2000) + (m_pauses * 37) % 50;
+    ++m_pauses;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::microseconds(micros),
+                                                                               limit - waited));
+    return true;
+}
+
+void Db::Settle(int rc) {
+    if (m_held && IsSuccess(rc))
+        SetHeld(false);
+}
+
+void Db::SetHeld(bool held) {
+    m_held = held;
+    if (held)
+        ::syslog(LOG_WARNING, "%s is locked by another connection: calls on it fail at once until it is free", m_path.c_str());
+    else
+        ::syslog(LOG_NOTICE, "%s is free again", m_path.c_str());
+}
+
+} // namespace qv::sqlite
