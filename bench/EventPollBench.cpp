@@ -5,7 +5,8 @@
 // which finds its actions latched.
 // BM_FirstFailingPoll: wall time of the first poll of an error period, which writes every channel's
 // error and action records (69) to the event log; each iteration begins a new period with the
-// operator's Reset (target: under 10 ms).
+// operator's Reset (target: under 10 ms). With event_log:0 the items' "Event" settings are off, so
+// the difference is what the records cost.
 #include "bench/MonitorBenchSetup.h"
 
 #include "devices/sim/Board.h"
@@ -116,6 +117,9 @@ void BM_FirstFailingPoll(benchmark::State& state) {
     qv::bench::BenchMonitor monitor(false);
     if (!SetUpFailingMonitor(state, board, monitor))
         return;
+    if (state.range(0) == 0)
+        for (const char* key : {"VOLT", "TEMP", "INPUT", "WDT", "LIGHT", "MIRROR", "SMART"})
+            SetSetting(key, "Event", "0");
     CMonitorDlg& dlg = monitor.Dlg();
     std::size_t records = 0;
     for (auto _ : state) {
@@ -131,6 +135,9 @@ void BM_FirstFailingPoll(benchmark::State& state) {
     state.counters["records_per_poll"] = static_cast<double>(records);
 }
 BENCHMARK(BM_FirstFailingPoll)
+    ->ArgName("event_log")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20)

@@ -2,13 +2,15 @@
 // poll's start, re-armed at its end, so two polls never overlap and a long poll only delays the
 // next one. The whole poll reads the settings inside one read transaction, so each read costs no
 // transaction of its own; it ends before the timer is re-armed, and a change saved meanwhile is
-// seen by the next poll.
+// seen by the next poll. At its end the poll flushes the event log: records that a locked log
+// held back are written, and the poll's records are made safe from a power loss.
 #include "core/CQV_Beep.h"
 #include "core/CQV_Registry.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
+#include "platform/EventLog.h"
 #include "platform/Registry.h"
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
@@ -20,6 +22,7 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     m_pollSettings.emplace();
     const int nShutdown = Poll(); // 2 to 17
     m_pollSettings.reset();
+    qv::FlushEventLog();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
     // destroyed meanwhile (a signal while a box of the poll was open) polls no more.
     if (m_hWnd)

@@ -15,10 +15,26 @@ inline constexpr WORD EVENTLOG_INFORMATION_TYPE = 0x0004;
 // log shows as a failing ReportEvent, not as a failing registration.
 HANDLE RegisterEventSource(LPCSTR lpUNCServerName, LPCSTR lpSourceName);
 
-// Writes one record in one transaction. FALSE when the handle is not a registered source, the
-// arguments are inconsistent (strings or data missing for a non-zero count), or the log cannot be
-// written (unwritable, damaged). The user identifier is not recorded.
+// Writes one record in one transaction; once it returns TRUE the record survives a killed process,
+// and once qv::FlushEventLog has run, a power loss too. FALSE when the handle is not a registered source, the
+// arguments are inconsistent (strings or data missing for a non-zero count), or the log cannot be written
+// (unwritable, damaged). The user identifier is not recorded.
+//
+// The caller never waits long for the log: when another connection keeps eventlog.db locked past
+// the store wait limit (platform/StoreWait.h), the record is held back in memory and written, in
+// order, by a later ReportEvent or qv::FlushEventLog; the call returns TRUE, and the record is in
+// syslog at once.
 BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, PSID lpUserSid,
                  WORD wNumStrings, DWORD dwDataSize, const LPCSTR* lpStrings, const void* lpRawData);
 
 BOOL DeregisterEventSource(HANDLE hEventLog);
+
+namespace qv {
+
+// Writes the records held back by a locked log, in order, as far as the log lets it now (waiting
+// at most the store wait limit), then flushes the records written since the last call to the
+// disk. True when no record is left held back. A program that reports calls it regularly (the
+// monitor once a poll), so held records do not wait for the next report.
+bool FlushEventLog();
+
+} // namespace qv

@@ -2,23 +2,19 @@
 
 #include "platform/StateDir.h"
 #include "platform/eventlog/EventLogSchema.h"
+#include "platform/eventlog/LogShape.h"
+#include "platform/sqlite/Db.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <utility>
 
 namespace qv {
 namespace {
 
-// Closes the connection and finalises the statement on every path out of Query.
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    ~Connection() {
-        sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
-    }
+struct Finalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 
 std::string Blob(sqlite3_stmt* stmt, int column) {
@@ -77,43 +73,34 @@ EventLogReader::Status EventLogReader::Query(const std::string& sql, std::int64_
         return Status::Damaged;
     }
 
-    Connection c;
     // Read-write without create: a WAL log needs its shared-memory file, which a read-only
     // connection cannot make. Fall back to read-only where the file may not be written.
-    int rc = sqlite3_open_v2(m_path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(c.db);
-        c.db = nullptr;
-        rc = sqlite3_open_v2(m_path.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        m_error = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc);
+    sqlite::Db db;
+    if (!db.Open(m_path, sqlite::Access::Existing) && !db.Open(m_path, sqlite::Access::ReadOnly)) {
+        m_error = db.Error();
         return Status::Damaged;
     }
-    sqlite3_busy_timeout(c.db, eventlog::kBusyTimeoutMs);
-
     // Distinguish "no table yet" (an empty database) from a file that is not a database at all.
-    rc = sqlite3_prepare_v2(c.db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'",
-                            -1, &c.stmt, nullptr);
-    if (rc != SQLITE_OK || sqlite3_step(c.stmt) != SQLITE_ROW) {
-        m_error = sqlite3_errmsg(c.db);
+    eventlog::LogShape shape = eventlog::LogShape::Empty;
+    int rc = eventlog::InspectLog(db, &shape);
+    if (rc != SQLITE_OK) {
+        m_error = db.Message();
         return Status::Damaged;
     }
-    const bool hasTable = sqlite3_column_int(c.stmt, 0) > 0;
-    sqlite3_finalize(c.stmt);
-    c.stmt = nullptr;
-    if (!hasTable)
+    if (shape == eventlog::LogShape::Empty)
         return Status::Missing;
-
-    if (sqlite3_prepare_v2(c.db, sql.c_str(), -1, &c.stmt, nullptr) != SQLITE_OK) {
-        m_error = sqlite3_errmsg(c.db);
+    sqlite3_stmt* raw = nullptr;
+    rc = db.PrepareOnce(sql, &raw);
+    const std::unique_ptr<sqlite3_stmt, Finalize> stmt(raw);
+    if (rc != SQLITE_OK) {
+        m_error = db.Message();
         return Status::Damaged;
     }
-    sqlite3_bind_int64(c.stmt, 1, parameter);
-    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW)
-        records.push_back(Unpack(c.stmt));
+    sqlite3_bind_int64(raw, 1, parameter);
+    while ((rc = db.Step(raw)) == SQLITE_ROW)
+        records.push_back(Unpack(raw));
     if (rc != SQLITE_DONE) {
-        m_error = sqlite3_errmsg(c.db);
+        m_error = db.Message();
         records.clear();
         return Status::Damaged;
     }

@@ -76,8 +76,18 @@ BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, 
 
     // syslog first: the record is not lost to the operator even when the file cannot take it.
     qv::eventlog::SendToSyslog(record);
-    return qv::eventlog::AppendRecord(qv::StatePath(qv::eventlog::kFileName), record) ? TRUE : FALSE;
+    using Writer = qv::eventlog::EventLogWriter;
+    const Writer::Result result = Writer::Instance().Append(qv::StatePath(qv::eventlog::kFileName), record);
+    return result == Writer::Result::Failed ? FALSE : TRUE;
 }
+
+namespace qv {
+
+bool FlushEventLog() {
+    return eventlog::EventLogWriter::Instance().Flush();
+}
+
+} // namespace qv
 
 BOOL DeregisterEventSource(HANDLE hEventLog) {
     const std::lock_guard lock(g_mutex);

@@ -9,7 +9,6 @@
 namespace qv::eventlog {
 
 inline constexpr const char* kFileName = "eventlog.db";
-inline constexpr int kBusyTimeoutMs = 2000;
 
 inline constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS events("
                                             " seq INTEGER PRIMARY KEY AUTOINCREMENT,"

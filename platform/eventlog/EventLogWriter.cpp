@@ -1,130 +1,150 @@
 #include "platform/eventlog/EventLogWriter.h"
 
 #include "platform/eventlog/EventLogSchema.h"
+#include "platform/eventlog/LogShape.h"
+#include "platform/sqlite/Query.h"
 
-#include <sqlite3.h>
-
-#include <chrono>
-#include <string>
-#include <thread>
+#include <syslog.h>
 
 namespace qv::eventlog {
 namespace {
 
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    bool inTransaction = false;
-    ~Connection() {
-        sqlite3_finalize(insert);
-        if (inTransaction)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
-    }
-    // The last SQLite result, so a busy database can be told from a damaged one.
-    int rc = SQLITE_OK;
-    bool Check(int result) {
-        rc = result;
-        return result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE;
-    }
-    bool Exec(const char* sql) { return Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
-};
-
-// A failed step's result; never SQLITE_OK, so a failure is not taken for success.
-int FailureOf(const Connection& c) {
-    return c.rc == SQLITE_OK || c.rc == SQLITE_DONE ? SQLITE_ERROR : c.rc;
-}
-
-bool IsBusy(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-// True for a database without an events table, or with one that takes our records.
-bool IsEventLogOrEmpty(Connection& c) {
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = false;
-    if (c.Check(sqlite3_prepare_v2(c.db,
-                                   "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'",
-                                   -1, &stmt, nullptr)) &&
-        c.Check(sqlite3_step(stmt)) && c.rc == SQLITE_ROW) {
-        ok = true;
-        if (sqlite3_column_int(stmt, 0) > 0) {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
-            ok = c.Check(
-                sqlite3_prepare_v2(c.db, (std::string("SELECT ") + kColumns + " FROM events LIMIT 0").c_str(),
-                                   -1, &stmt, nullptr));
-        }
-    }
-    sqlite3_finalize(stmt);
-    return ok;
-}
-
-// One attempt; the SQLite result of the step that ended it (SQLITE_OK when stored).
-int AppendOnce(const std::string& path, EventRecord& record);
+// Records held back behind a locked log are a few hundred bytes each; past this many the oldest
+// go (each is in syslog already), so a log locked for days cannot exhaust the memory.
+constexpr std::size_t kMaxHeld = 10000;
 
 } // namespace
 
-// A record is never dropped because another writer holds the log: the busy handler covers most
-// waits, but SQLite reports some races (a connection opening while the last one closes, a
-// journal-mode switch) as busy at once, so the whole append is tried again for a while.
-bool AppendRecord(const std::string& path, EventRecord& record) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs * 5);
-    for (int attempt = 0;; ++attempt) {
-        const int rc = AppendOnce(path, record);
-        if (rc == SQLITE_OK)
-            return true;
-        if (!IsBusy(rc) || Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 20));
-    }
+EventLogWriter& EventLogWriter::Instance() {
+    static EventLogWriter writer;
+    return writer;
 }
 
-namespace {
+EventLogWriter::~EventLogWriter() {
+    Flush();
+    const std::lock_guard lock(m_mutex);
+    if (!m_held.empty())
+        ::syslog(LOG_ERR, "%zu event-log records could not be written to %s (they are in syslog)",
+                 m_held.size(), m_held.front().path.c_str());
+}
 
-int AppendOnce(const std::string& path, EventRecord& record) {
-    Connection c;
-    if (!c.Check(sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)))
-        return c.rc;
-    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
-    // Check that this is an event log (or a new, empty database) before changing anything: a file
-    // that is not a database, or holds another "events" table, is left exactly as it was.
-    if (!IsEventLogOrEmpty(c))
-        return c.rc == SQLITE_OK || c.rc == SQLITE_ROW ? SQLITE_ERROR : c.rc;
-    // WAL lets qvevents read while the monitor writes.
-    if (!c.Exec("PRAGMA journal_mode=WAL"))
-        return FailureOf(c);
-    if (!c.Exec("BEGIN IMMEDIATE"))
-        return FailureOf(c);
-    c.inTransaction = true;
-    if (!c.Exec(kCreateTable))
-        return FailureOf(c);
-    if (!c.Check(sqlite3_prepare_v2(c.db, kInsert, -1, &c.insert, nullptr)))
-        return FailureOf(c);
+EventLogWriter::Result EventLogWriter::Append(const std::string& path, EventRecord& record) {
+    const std::lock_guard lock(m_mutex);
+    if (AppendHeldLocked() == Result::Held) {
+        Hold(path, record);
+        return Result::Held;
+    }
+    const Result result = Insert(path, record);
+    if (result == Result::Held)
+        Hold(path, record);
+    return result;
+}
+
+bool EventLogWriter::Flush() {
+    const std::lock_guard lock(m_mutex);
+    AppendHeldLocked();
+    SyncToDisk();
+    return m_held.empty();
+}
+
+std::size_t EventLogWriter::HeldCount() {
+    const std::lock_guard lock(m_mutex);
+    return m_held.size();
+}
+
+// Held records go in the order they came; the first that cannot go stops the rest. Stored when
+// none is left, else the first one's result.
+EventLogWriter::Result EventLogWriter::AppendHeldLocked() {
+    const std::size_t before = m_held.size();
+    Result result = Result::Stored;
+    while (!m_held.empty()) {
+        result = Insert(m_held.front().path, m_held.front().record);
+        if (result != Result::Stored)
+            break;
+        m_held.pop_front();
+    }
+    if (m_held.size() < before)
+        ::syslog(LOG_NOTICE, "%zu event-log records held back by a locked log are now written",
+                 before - m_held.size());
+    return result;
+}
+
+void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
+    if (m_held.size() >= kMaxHeld) {
+        m_held.pop_front();
+        if (m_dropped++ == 0)
+            ::syslog(LOG_ERR,
+                     "%s stays locked: the oldest held event-log records are dropped (they are in syslog)",
+                     path.c_str());
+    }
+    m_held.push_back({path, record});
+}
+
+// The WAL holds every commit since the last checkpoint; syncing it makes them all safe.
+void EventLogWriter::SyncToDisk() {
+    if (!m_unsynced || !m_db.IsOpen())
+        return;
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(m_db.Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal &&
+        wal->pMethods && wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL) == SQLITE_OK)
+        m_unsynced = false;
+}
+
+EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
+    if (rc == SQLITE_DONE || rc == SQLITE_OK)
+        return Result::Stored;
+    return sqlite::Db::IsBusy(rc) ? Result::Held : Result::Failed;
+}
+
+EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventRecord& record) {
+    if (const Result ready = Prepare(path); ready != Result::Stored)
+        return ready;
     const std::string strings = PackStrings(record.strings);
-    sqlite3_bind_int64(c.insert, 1, record.timeMs);
-    sqlite3_bind_text(c.insert, 2, record.source.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(c.insert, 3, record.type);
-    sqlite3_bind_int64(c.insert, 4, record.category);
-    sqlite3_bind_int64(c.insert, 5, record.eventId);
-    sqlite3_bind_blob(c.insert, 6, strings.data(), static_cast<int>(strings.size()), SQLITE_TRANSIENT);
-    // No data is an empty blob, not NULL (the column is NOT NULL).
-    if (record.data.empty())
-        sqlite3_bind_zeroblob(c.insert, 7, 0);
-    else
-        sqlite3_bind_blob(c.insert, 7, record.data.data(), static_cast<int>(record.data.size()),
-                          SQLITE_TRANSIENT);
-    if (!c.Check(sqlite3_step(c.insert)) || c.rc != SQLITE_DONE)
-        return FailureOf(c);
-    const sqlite3_int64 sequence = sqlite3_last_insert_rowid(c.db);
-    if (!c.Exec("COMMIT"))
-        return FailureOf(c);
-    c.inTransaction = false;
-    record.sequence = sequence;
-    return SQLITE_OK;
+    sqlite::Query insert(m_db, 0);
+    insert.Bind(1, record.timeMs).Bind(2, record.source).Bind(3, record.type).Bind(4, record.category);
+    insert.Bind(5, static_cast<std::int64_t>(record.eventId));
+    insert.BindBlob(6, strings.data(), strings.size());
+    insert.BindBlob(7, record.data.data(), record.data.size());
+    // One statement in autocommit: its own transaction, committed when the step returns.
+    const int rc = insert.Step();
+    if (rc == SQLITE_DONE) {
+        record.sequence = m_db.LastInsertId();
+        m_unsynced = true;
+    }
+    return ResultOf(rc);
 }
 
-} // namespace
+// Makes the connection ready to insert into the log at path (Stored), opening it when this
+// connection has no usable one, and checks the file before anything is written: a file that is
+// not a database, or holds another "events" table, is left exactly as it was. A log found busy
+// stays open, so its next try does not pay for the open again.
+EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
+    if (m_db.IsOpen() && (m_db.Path() != path || m_db.Inherited() || !m_db.StillAtPath())) {
+        SyncToDisk();
+        m_db.Close();
+    }
+    if (m_db.IsPrepared())
+        return Result::Stored;
+    if (!m_db.IsOpen() && !m_db.Open(path)) {
+        m_db.ClearFailure();
+        return Result::Failed;
+    }
+    LogShape shape = LogShape::Empty;
+    int rc = InspectLog(m_db, &shape);
+    if (rc == SQLITE_OK && shape == LogShape::Foreign)
+        rc = SQLITE_ERROR;
+    // WAL lets qvevents read while the monitor writes; NORMAL: see EventLogWriter.h.
+    if (rc == SQLITE_OK && (rc = m_db.Exec("PRAGMA journal_mode=WAL")) == SQLITE_DONE)
+        rc = m_db.Exec("PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_DONE && shape == LogShape::Empty)
+        rc = m_db.Exec(kCreateTable);
+    if (rc == SQLITE_DONE && !m_db.Prepare({kInsert}))
+        rc = m_db.FailedBusy() ? SQLITE_BUSY : SQLITE_ERROR;
+    const Result result = rc == SQLITE_DONE ? Result::Stored : ResultOf(rc);
+    if (result == Result::Failed)
+        m_db.Close();
+    m_db.ClearFailure();
+    return result;
+}
+
 } // namespace qv::eventlog

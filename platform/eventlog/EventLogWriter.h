@@ -1,13 +1,69 @@
 #pragma once
-// Appends one record to an eventlog.db file.
+// The process's one writer of event-log files. It keeps its connection open, so a record costs one
+// insert, not an open, a configuration and a close; the connection follows the file when the state
+// folder changes or the file is deleted or replaced.
+//
+// A record is durable once Append returns Stored: it is committed in its own transaction, so a
+// killed process cannot take it back. The log runs synchronous=NORMAL in WAL mode: a commit reaches
+// the operating system but waits for no disk, so the 69 records of a first failing poll cost a few
+// milliseconds, not one disk flush each; Flush, which the monitor calls once a poll, then flushes
+// the log's WAL once, so a power loss or a hardware reset after that poll loses nothing either.
+//
+// A log that another connection keeps locked past the store wait limit (platform/StoreWait.h)
+// holds the record back in memory instead of holding up the caller: it is appended, in order with
+// the others, by the next Append or Flush that finds the log free.
 #include "platform/EventLogReader.h"
+#include "platform/sqlite/Db.h"
 
+#include <cstddef>
+#include <deque>
+#include <mutex>
 #include <string>
 
 namespace qv::eventlog {
 
-// One transaction per record; fills record.sequence. False when the file cannot be opened, is not
-// an event log, or cannot be written; the file is left as it was.
-bool AppendRecord(const std::string& path, EventRecord& record);
+class EventLogWriter {
+public:
+    enum class Result {
+        Stored, // in the file; record.sequence is set
+        Held,   // the log is locked by another connection: kept in memory, appended later
+        Failed, // the file cannot take records (not an event log, unwritable, damaged)
+    };
+
+    // The process's writer.
+    static EventLogWriter& Instance();
+
+    EventLogWriter() = default;
+    // Flushes once more; what is still held back is told to syslog.
+    ~EventLogWriter();
+    EventLogWriter(const EventLogWriter&) = delete;
+    EventLogWriter& operator=(const EventLogWriter&) = delete;
+
+    // Appends record to the log at path, after any records held back before it.
+    Result Append(const std::string& path, EventRecord& record);
+    // Appends the records held back, in order, then flushes what was written since the last Flush
+    // to the disk. True when no record is left held back.
+    bool Flush();
+    std::size_t HeldCount();
+
+private:
+    struct HeldRecord {
+        std::string path;
+        EventRecord record;
+    };
+
+    Result AppendHeldLocked();
+    Result Insert(const std::string& path, EventRecord& record);
+    Result Prepare(const std::string& path);
+    Result ResultOf(int rc) const;
+    void Hold(const std::string& path, const EventRecord& record);
+    void SyncToDisk();
+
+    std::mutex m_mutex;
+    sqlite::Db m_db;
+    std::deque<HeldRecord> m_held;
+    std::size_t m_dropped = 0;
+    bool m_unsynced = false; // records committed since the last flush to the disk
+};
 
 } // namespace qv::eventlog

@@ -22,12 +22,6 @@ unsigned Generation() {
     return g_forkGeneration.load(std::memory_order_relaxed);
 }
 
-sqlite3_stmt* PrepareOne(sqlite3* db, const char* sql, int* rc) {
-    sqlite3_stmt* stmt = nullptr;
-    *rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    return *rc == SQLITE_OK ? stmt : (sqlite3_finalize(stmt), nullptr);
-}
-
 } // namespace
 
 Db::~Db() {
@@ -73,15 +67,14 @@ bool Db::Open(const std::string& path, Access access) {
         m_device = st.st_dev;
         m_inode = st.st_ino;
     }
-    int prepared = SQLITE_OK;
-    m_begin = PrepareOne(m_db, "BEGIN", &prepared);
-    m_beginWrite = PrepareOne(m_db, "BEGIN IMMEDIATE", &prepared);
-    m_commit = PrepareOne(m_db, "COMMIT", &prepared);
-    m_rollback = PrepareOne(m_db, "ROLLBACK", &prepared);
-    if (!m_begin || !m_beginWrite || !m_commit || !m_rollback) {
-        Fail("cannot prepare the transaction statements: " + Message());
-        Close();
-        return false;
+    // Transaction statements read no schema, so preparing them never waits.
+    for (auto [stmt, sql] : {std::pair{&m_begin, "BEGIN"}, std::pair{&m_beginWrite, "BEGIN IMMEDIATE"},
+                             std::pair{&m_commit, "COMMIT"}, std::pair{&m_rollback, "ROLLBACK"}}) {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+            Fail("cannot prepare the transaction statements: " + Message());
+            Close();
+            return false;
+        }
     }
     return true;
 }
@@ -111,6 +104,17 @@ bool Db::StillAtPath() const {
     return m_db && ::stat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode;
 }
 
+// Preparing reads the schema, which another connection's lock may hold up.
+int Db::PrepareInCall(const char* sql, unsigned flags, sqlite3_stmt** stmt, const char** tail) {
+    m_writing = false;
+    int rc;
+    while ((rc = sqlite3_prepare_v3(m_db, sql, -1, flags, stmt, tail)) != SQLITE_OK && IsBusy(rc) &&
+           PauseWhileBusy()) {
+    }
+    Settle(rc);
+    return rc;
+}
+
 bool Db::Prepare(const std::vector<std::string>& statements) {
     for (sqlite3_stmt*& stmt : m_statements)
         sqlite3_finalize(stmt);
@@ -122,14 +126,10 @@ bool Db::Prepare(const std::vector<std::string>& statements) {
     const Call call(*this);
     std::vector<sqlite3_stmt*> prepared;
     for (const std::string& sql : statements) {
-        int rc = SQLITE_OK;
         sqlite3_stmt* stmt = nullptr;
-        // Preparing reads the schema, which another connection's lock may hold up.
-        while (!(stmt = PrepareOne(m_db, sql.c_str(), &rc)) && IsBusy(rc) && PauseWhileBusy()) {
-        }
-        Settle(rc);
-        if (!stmt) {
+        if (PrepareInCall(sql.c_str(), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK || !stmt) {
             Fail("cannot prepare \"" + sql + "\": " + Message());
+            sqlite3_finalize(stmt);
             for (sqlite3_stmt* done : prepared)
                 sqlite3_finalize(done);
             return false;
@@ -138,6 +138,14 @@ bool Db::Prepare(const std::vector<std::string>& statements) {
     }
     m_statements = std::move(prepared);
     return true;
+}
+
+int Db::PrepareOnce(const std::string& sql, sqlite3_stmt** stmt) {
+    *stmt = nullptr;
+    if (!m_db)
+        return SQLITE_MISUSE;
+    const Call call(*this);
+    return PrepareInCall(sql.c_str(), 0, stmt, nullptr);
 }
 
 sqlite3_stmt* Db::Statement(int index) {
@@ -157,12 +165,17 @@ int Db::Step(sqlite3_stmt* stmt) {
 int Db::StepInCall(sqlite3_stmt* stmt) {
     if (!stmt)
         return SQLITE_MISUSE;
+    // BEGIN and COMMIT count as reading, yet BEGIN IMMEDIATE and a commit wait for the write lock;
+    // a plain BEGIN, a COMMIT or a ROLLBACK that succeeds has not shown the file to be free.
+    m_writing = stmt == m_beginWrite || stmt == m_commit || !sqlite3_stmt_readonly(stmt);
+    const bool touchesFile = stmt != m_begin && stmt != m_commit && stmt != m_rollback;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         // Some races (a connection opening while the last one closes, a journal-mode switch) are
         // reported busy without the handler being asked: they are waited out here, as one call.
         if (!IsBusy(rc) || !PauseWhileBusy()) {
-            Settle(rc);
+            if (touchesFile)
+                Settle(rc);
             return rc;
         }
         sqlite3_reset(stmt);
@@ -178,13 +191,9 @@ int Db::Exec(const char* sql) {
     while (rest && *rest) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        while ((rc = sqlite3_prepare_v2(m_db, rest, -1, &stmt, &tail)) != SQLITE_OK && IsBusy(rc) &&
-               PauseWhileBusy()) {
-        }
-        if (rc != SQLITE_OK) {
-            Settle(rc);
+        rc = PrepareInCall(rest, 0, &stmt, &tail);
+        if (rc != SQLITE_OK)
             return rc;
-        }
         if (!stmt) // only blanks or comments were left
             return SQLITE_DONE;
         do
@@ -249,15 +258,17 @@ std::string Db::Message() const {
 
 int Db::OnBusy(void* self, int attempt) {
     Db& db = *static_cast<Db*>(self);
-    if (db.m_calls == 0 && attempt == 0) // a wait of a statement the caller steps itself
+    if (db.m_calls == 0 && attempt == 0) { // a statement the caller prepared or stepped itself
         db.m_waitSince.reset();
+        db.m_writing = false;
+    }
     return db.PauseWhileBusy() ? 1 : 0;
 }
 
 // Short pauses, growing to 2 ms: SQLite's own timeout handler sleeps up to 100 ms at a time, so a
 // writer that commits back to back would keep winning the lock against it.
 bool Db::PauseWhileBusy() {
-    if (m_held)
+    if (m_hold == Hold::All || (m_hold == Hold::Writes && m_writing))
         return false;
     const auto now = std::chrono::steady_clock::now();
     if (!m_waitSince) {
@@ -267,26 +278,31 @@ bool Db::PauseWhileBusy() {
     const auto limit = StoreWaitLimit();
     const auto waited = now - *m_waitSince;
     if (waited >= limit) {
-        SetHeld(true);
+        SetHold(m_writing ? Hold::Writes : Hold::All);
         return false;
     }
     const int micros = std::min(50 << std::min(m_pauses, 6), 2000) + (m_pauses * 37) % 50;
     ++m_pauses;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::microseconds(micros),
-                                                                               limit - waited));
+    const std::chrono::steady_clock::duration pause = std::chrono::microseconds(micros);
+    std::this_thread::sleep_for(std::min(pause, limit - waited));
     return true;
 }
 
 void Db::Settle(int rc) {
-    if (m_held && IsSuccess(rc))
-        SetHeld(false);
+    if (!IsSuccess(rc) || m_hold == Hold::None)
+        return;
+    // A read that got through ends an exclusive lock, not another connection's write transaction.
+    if (m_writing || m_hold == Hold::All)
+        SetHold(Hold::None);
 }
 
-void Db::SetHeld(bool held) {
-    m_held = held;
-    if (held)
-        ::syslog(LOG_WARNING, "%s is locked by another connection: calls on it fail at once until it is free", m_path.c_str());
-    else
+void Db::SetHold(Hold hold) {
+    const bool was = m_hold != Hold::None;
+    m_hold = hold;
+    if (!was && hold != Hold::None)
+        ::syslog(LOG_WARNING, "%s is locked by another connection: calls on it fail at once until it is free",
+                 m_path.c_str());
+    else if (was && hold == Hold::None)
         ::syslog(LOG_NOTICE, "%s is free again", m_path.c_str());
 }
 

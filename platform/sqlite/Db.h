@@ -9,9 +9,11 @@
 //
 // Busy policy: a call that meets a lock another connection holds waits for it in short pauses, at
 // most StoreWaitLimit() for the whole call, retries of the statement included. A call that waited
-// the full limit marks the database held: later calls fail at once, without waiting, until one
-// gets through. So a database that another process keeps locked costs one wait, not one per call,
-// and syslog is told once when it becomes held and once when it is free again.
+// the full limit marks the database held, and later calls of its kind fail at once, without
+// waiting, until one of them gets through: writes when a write ran out of time (another
+// connection's write transaction, which WAL readers read past), everything when a read did (an
+// exclusive lock). So a database that another process keeps locked costs one wait, not one per
+// call, and syslog is told once when it becomes held and once when it is free again.
 //
 // Failures are also kept for callers that check once, at the end of a transaction: the first one
 // stays until ClearFailure.
@@ -57,6 +59,9 @@ public:
     // The prepared statement, reset and its bindings cleared; null for an unknown index.
     sqlite3_stmt* Statement(int index);
 
+    // A statement used once, prepared under the busy policy (preparing reads the schema): SQLITE_OK
+    // with *stmt, which the caller finalises, or the failure.
+    int PrepareOnce(const std::string& sql, sqlite3_stmt** stmt);
     // sqlite3_step under the busy policy. Returns SQLITE_ROW, SQLITE_DONE or the failure.
     int Step(sqlite3_stmt* stmt);
     // Runs one or more statements without results under the busy policy: SQLITE_DONE or the
@@ -83,7 +88,8 @@ public:
     // SQLite's text of the last result.
     std::string Message() const;
 
-    bool Held() const { return m_held; }
+    // Calls fail at once: for writes, or for everything.
+    bool Held() const { return m_hold != Hold::None; }
     sqlite3* Handle() const { return m_db; }
     sqlite3_int64 LastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
     int Changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
@@ -102,12 +108,16 @@ private:
         Db& owner;
     };
 
+    enum class Hold { None, Writes, All };
+
     static int OnBusy(void* self, int attempt);
     // One pause of the current call's wait; false when the call must give up.
     bool PauseWhileBusy();
+    int PrepareInCall(const char* sql, unsigned flags, sqlite3_stmt** stmt, const char** tail);
     int StepInCall(sqlite3_stmt* stmt);
+    // After a result of a statement that reads (or, writing, writes) the database.
     void Settle(int rc);
-    void SetHeld(bool held);
+    void SetHold(Hold hold);
 
     sqlite3* m_db = nullptr;
     std::string m_path;
@@ -123,7 +133,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_waitSince;
     int m_pauses = 0;
     int m_calls = 0;
-    bool m_held = false; // kept across Close and Open: the lock belongs to the file's other user
+    bool m_writing = false;   // the statement being prepared or stepped wants the write lock
+    Hold m_hold = Hold::None; // kept across Close and Open: the lock belongs to the file's other user
     bool m_failed = false;
     bool m_failedBusy = false;
     std::string m_error;

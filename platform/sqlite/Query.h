@@ -18,8 +18,7 @@ class Query {
 public:
     Query(Db& db, int statement) : m_db(db), m_stmt(db.Statement(statement)) {}
     template <class Name>
-        requires std::is_enum_v<Name>
-    Query(Db& db, Name statement) : Query(db, static_cast<int>(statement)) {}
+    requires std::is_enum_v<Name> Query(Db& db, Name statement) : Query(db, static_cast<int>(statement)) {}
     ~Query() {
         if (m_stmt)
             sqlite3_reset(m_stmt);

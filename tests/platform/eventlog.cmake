@@ -1,3 +1,8 @@
 qv_add_test(platform_eventlog_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventLogTest.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventLogTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EventLogHeldTest.cpp
     LIBS qvsystem SQLite::SQLite3)
+
+# The writer that is killed right after its reports.
+add_executable(qvtest_eventlog_killed_writer ${CMAKE_CURRENT_LIST_DIR}/EventLogKilledWriter.cpp)
+target_link_libraries(qvtest_eventlog_killed_writer PRIVATE qvsystem)
+add_dependencies(platform_eventlog_tests qvtest_eventlog_killed_writer)

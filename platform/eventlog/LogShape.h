@@ -1,0 +1,16 @@
+#pragma once
+// What an opened eventlog.db holds, checked before anything is written to or read from it.
+#include "platform/sqlite/Db.h"
+
+namespace qv::eventlog {
+
+enum class LogShape {
+    Empty,    // no events table yet (a new file)
+    EventLog, // an events table with the columns of this log
+    Foreign,  // an events table of something else
+};
+
+// SQLITE_OK with *shape, or the failure: busy past the wait limit, not a database, unreadable.
+int InspectLog(sqlite::Db& db, LogShape* shape);
+
+} // namespace qv::eventlog

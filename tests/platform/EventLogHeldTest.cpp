@@ -1,0 +1,99 @@
+// The event log under outside trouble: a log another connection keeps locked, a writer killed
+// right after its reports, a log file deleted while the writer keeps its connection.
+#include "platform/EventLog.h"
+#include "platform/EventLogReader.h"
+#include "platform/StoreWait.h"
+#include "tests/platform/StoreLock.h"
+#include "tests/support/TempStateDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using qv::EventLogReader;
+using qv::EventRecord;
+using Status = qv::EventLogReader::Status;
+
+BOOL Report(DWORD code) {
+    HANDLE source = RegisterEventSource(nullptr, "Orvane");
+    LPCSTR strings[] = {"System Error"};
+    const BOOL ok =
+        ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000000u + code, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(source);
+    return ok;
+}
+
+// (sequence, code) of every record, oldest first.
+std::vector<std::pair<std::int64_t, DWORD>> Logged() {
+    EventLogReader reader;
+    std::vector<EventRecord> records;
+    EXPECT_EQ(reader.ReadAll(records), Status::Ok) << reader.Error();
+    std::vector<std::pair<std::int64_t, DWORD>> logged;
+    for (const EventRecord& r : records)
+        logged.emplace_back(r.sequence, r.eventId - 0xC0000000u);
+    return logged;
+}
+
+using testing::ElementsAre;
+using testing::Pair;
+
+class EventLogHeldTest : public qv::test::StateDirTest {};
+
+// The caller does not wait for a locked log: the records are held back, reported as accepted, and
+// written in their order once the log is free, by a flush or by the next report.
+TEST_F(EventLogHeldTest, ALockedLogHoldsRecordsBackAndWritesThemInOrderWhenFree) {
+    qv::SetThreadStoreWaitLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Report(1));
+    auto lock =
+        std::make_unique<qv::test::StoreLock>(m_state.file("eventlog.db"), qv::test::StoreLock::Kind::Write);
+    ASSERT_TRUE(lock->Held());
+    EXPECT_TRUE(Report(2));
+    EXPECT_TRUE(Report(3));
+    EXPECT_FALSE(qv::FlushEventLog()) << "nothing can be written while the log is locked";
+    EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1)));
+
+    lock.reset();
+    EXPECT_TRUE(qv::FlushEventLog());
+    EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1), Pair(2, 2), Pair(3, 3)));
+
+    lock =
+        std::make_unique<qv::test::StoreLock>(m_state.file("eventlog.db"), qv::test::StoreLock::Kind::Write);
+    EXPECT_TRUE(Report(4));
+    lock.reset();
+    EXPECT_TRUE(Report(5));
+    EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1), Pair(2, 2), Pair(3, 3), Pair(4, 4), Pair(5, 5)));
+}
+
+TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
+    const std::string program = qv::test::ProgramDir() + "/qvtest_eventlog_killed_writer";
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("20"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    const auto logged = Logged();
+    ASSERT_EQ(logged.size(), 20u);
+    for (std::size_t i = 0; i < logged.size(); ++i)
+        EXPECT_EQ(logged[i], std::make_pair(static_cast<std::int64_t>(i + 1), static_cast<DWORD>(i)));
+}
+
+// The writer keeps its connection; a log deleted meanwhile (by an operator clearing it) is made
+// again instead of the records going to the deleted file.
+TEST_F(EventLogHeldTest, ALogDeletedMeanwhileIsMadeAgain) {
+    ASSERT_TRUE(Report(1));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(m_state.file(std::string("eventlog.db") + suffix));
+    ASSERT_TRUE(Report(2));
+    EXPECT_THAT(Logged(), ElementsAre(Pair(1, 2)));
+}
+
+} // namespace
