@@ -17,6 +17,15 @@ namespace {
 std::atomic<unsigned> g_forkGeneration{0};
 const int g_atfork = pthread_atfork(nullptr, nullptr, [] { ++g_forkGeneration; });
 
+// A pragma may succeed without the lock it would need (setting the journal mode it already has),
+// so its success shows nothing about the write lock: it counts as a read.
+bool IsPragma(sqlite3_stmt* stmt) {
+    const char* sql = sqlite3_sql(stmt);
+    while (sql && (*sql == ' ' || *sql == '\n' || *sql == '\t'))
+        ++sql;
+    return sql && sqlite3_strnicmp(sql, "PRAGMA", 6) == 0;
+}
+
 unsigned Generation() {
     (void)g_atfork;
     return g_forkGeneration.load(std::memory_order_relaxed);
@@ -167,7 +176,7 @@ int Db::StepInCall(sqlite3_stmt* stmt) {
         return SQLITE_MISUSE;
     // BEGIN and COMMIT count as reading, yet BEGIN IMMEDIATE and a commit wait for the write lock;
     // a plain BEGIN, a COMMIT or a ROLLBACK that succeeds has not shown the file to be free.
-    m_writing = stmt == m_beginWrite || stmt == m_commit || !sqlite3_stmt_readonly(stmt);
+    m_writing = stmt == m_beginWrite || stmt == m_commit || (!sqlite3_stmt_readonly(stmt) && !IsPragma(stmt));
     const bool touchesFile = stmt != m_begin && stmt != m_commit && stmt != m_rollback;
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -268,7 +277,7 @@ int Db::OnBusy(void* self, int attempt) {
 // Short pauses, growing to 2 ms: SQLite's own timeout handler sleeps up to 100 ms at a time, so a
 // writer that commits back to back would keep winning the lock against it.
 bool Db::PauseWhileBusy() {
-    if (m_hold == Hold::All || (m_hold == Hold::Writes && m_writing))
+    if (m_hold != Hold::None)
         return false;
     const auto now = std::chrono::steady_clock::now();
     if (!m_waitSince) {
@@ -291,19 +300,22 @@ bool Db::PauseWhileBusy() {
 void Db::Settle(int rc) {
     if (!IsSuccess(rc) || m_hold == Hold::None)
         return;
-    // A read that got through ends an exclusive lock, not another connection's write transaction.
-    if (m_writing || m_hold == Hold::All)
+    if (m_writing)
         SetHold(Hold::None);
+    else if (m_hold == Hold::All)
+        SetHold(Hold::Writes); // a write transaction elsewhere would let this read past as well
 }
 
 void Db::SetHold(Hold hold) {
-    const bool was = m_hold != Hold::None;
-    m_hold = hold;
-    if (!was && hold != Hold::None)
+    if (m_hold == Hold::None && hold != Hold::None) {
         ::syslog(LOG_WARNING, "%s is locked by another connection: calls on it fail at once until it is free",
                  m_path.c_str());
-    else if (was && hold == Hold::None)
-        ::syslog(LOG_NOTICE, "%s is free again", m_path.c_str());
+        m_toldUsable = false;
+    } else if (hold != Hold::All && !m_toldUsable) {
+        ::syslog(LOG_NOTICE, "%s is usable again", m_path.c_str());
+        m_toldUsable = true;
+    }
+    m_hold = hold;
 }
 
 } // namespace qv::sqlite

@@ -9,11 +9,13 @@
 //
 // Busy policy: a call that meets a lock another connection holds waits for it in short pauses, at
 // most StoreWaitLimit() for the whole call, retries of the statement included. A call that waited
-// the full limit marks the database held, and later calls of its kind fail at once, without
-// waiting, until one of them gets through: writes when a write ran out of time (another
-// connection's write transaction, which WAL readers read past), everything when a read did (an
-// exclusive lock). So a database that another process keeps locked costs one wait, not one per
-// call, and syslog is told once when it becomes held and once when it is free again.
+// the full limit marks the database held, and from then on a call that meets a lock fails at once,
+// without waiting; a call that finds no lock still succeeds. The database stays held until a
+// write gets through, or, when a read ran out of time (an exclusive lock, which stops readers
+// too), until a read gets through: then reads wait again and writes once a write has got through,
+// since another connection's write transaction lets WAL readers read past it. So a database that
+// another process keeps locked costs one wait, not one per call, and syslog is told once when it
+// becomes held and once when it is usable again.
 //
 // Failures are also kept for callers that check once, at the end of a transaction: the first one
 // stays until ClearFailure.
@@ -88,7 +90,7 @@ public:
     // SQLite's text of the last result.
     std::string Message() const;
 
-    // Calls fail at once: for writes, or for everything.
+    // A call that meets a lock fails at once.
     bool Held() const { return m_hold != Hold::None; }
     sqlite3* Handle() const { return m_db; }
     sqlite3_int64 LastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
@@ -108,6 +110,7 @@ private:
         Db& owner;
     };
 
+    // Held since a write, or a read, ran out of time.
     enum class Hold { None, Writes, All };
 
     static int OnBusy(void* self, int attempt);
@@ -135,6 +138,7 @@ private:
     int m_calls = 0;
     bool m_writing = false;   // the statement being prepared or stepped wants the write lock
     Hold m_hold = Hold::None; // kept across Close and Open: the lock belongs to the file's other user
+    bool m_toldUsable = true;
     bool m_failed = false;
     bool m_failedBusy = false;
     std::string m_error;

@@ -72,6 +72,38 @@ TEST_F(EventLogHeldTest, ALockedLogHoldsRecordsBackAndWritesThemInOrderWhenFree)
     EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1), Pair(2, 2), Pair(3, 3), Pair(4, 4), Pair(5, 5)));
 }
 
+// However many records meet the lock, the caller waits for it once. Also for a log that another
+// connection made and locked before the first record (so it is not even a WAL file yet).
+TEST(EventLogHeld, RecordsBehindALockCostOneWaitNotOneEach) {
+    constexpr auto kLimit = std::chrono::milliseconds(300);
+    qv::SetThreadStoreWaitLimit(kLimit);
+    for (const bool inUse : {true, false}) {
+        SCOPED_TRACE(inUse ? "a log in use" : "a new log, locked before its first record");
+        qv::test::TempStateDir state;
+        if (inUse) {
+            ASSERT_TRUE(Report(100));
+        }
+        auto lock = std::make_unique<qv::test::StoreLock>(state.file("eventlog.db"),
+                                                          qv::test::StoreLock::Kind::Write);
+        ASSERT_TRUE(lock->Held());
+        const auto start = std::chrono::steady_clock::now();
+        for (DWORD code = 1; code <= 5; ++code)
+            EXPECT_TRUE(Report(code));
+        EXPECT_FALSE(qv::FlushEventLog());
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, 2 * kLimit) << "the lock was waited for more than once";
+        lock.reset();
+        EXPECT_TRUE(qv::FlushEventLog());
+        std::vector<DWORD> codes;
+        for (const auto& [sequence, code] : Logged())
+            codes.push_back(code);
+        std::vector<DWORD> expected = {1, 2, 3, 4, 5};
+        if (inUse)
+            expected.insert(expected.begin(), 100);
+        EXPECT_EQ(codes, expected);
+    }
+}
+
 TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
     const std::string program = qv::test::ProgramDir() + "/qvtest_eventlog_killed_writer";
     char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("20"), nullptr};
