@@ -2,11 +2,15 @@
 // the store's transactions.
 #include "BoardStore.h"
 
+#include "BoardStatements.h"
 #include "BoardTables.h"
 #include "ChannelTable.h"
+#include "platform/sqlite/Query.h"
 
 namespace qv::sim {
 namespace {
+
+using sqlite::Query;
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 
@@ -17,7 +21,7 @@ template <class Row> void ReadColumns(const Query& q, const Table<Row>& table, R
                        [&](int Row::*m) { r.*m = q.Int(i); },
                        [&](std::int64_t Row::*m) { r.*m = q.Int64(i); },
                        [&](WriteKind Row::*m) { r.*m = static_cast<WriteKind>(q.Int(i)); },
-                       [&](Sector Row::*m) { q.Blob(i, (r.*m).data(), kSectorSize); },
+                       [&](Sector Row::*m) { q.BlobInto(i, (r.*m).data(), kSectorSize); },
                    },
                    c.member);
         ++i;
@@ -43,7 +47,7 @@ template <class Row> void BindColumns(Query& q, const Table<Row>& table, const R
 
 template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
     const Table<Row>& table = TableOf<Row>();
-    Query q(m_db, table.SelectSql());
+    Query q(m_db, RowSql<Row>::load);
     q.Bind(1, id);
     if (!q.Next())
         return false;
@@ -53,36 +57,34 @@ template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
 
 template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
     const Table<Row>& table = TableOf<Row>();
-    Query q(m_db, table.SaveSql());
+    Query q(m_db, RowSql<Row>::save);
     q.Bind(1, id);
     BindColumns(q, table, r, 2);
     return q.Run();
 }
 
 bool BoardStore::IsFailing(Call call) {
-    Query q(m_db, "SELECT 1 FROM fault WHERE name = ?1");
-    q.Bind(1, std::string(CallName(call)));
+    Query q(m_db, BoardSql::FaultIsSet);
+    q.Bind(1, CallName(call));
     return q.Next();
 }
 
 bool BoardStore::FailingCalls(std::vector<std::string>& names) {
     names.clear();
-    Query q(m_db, "SELECT name FROM fault ORDER BY name");
+    Query q(m_db, BoardSql::FaultNames);
     while (q.Next())
-        names.push_back(q.Text(0));
+        names.emplace_back(q.Text(0));
     return !m_db.Failed();
 }
 
 bool BoardStore::SetFailing(Call call, bool failing) {
     if (failing)
-        return Query(m_db, "INSERT OR IGNORE INTO fault(name) VALUES(?1)")
-            .Bind(1, std::string(CallName(call)))
-            .Run();
-    return Query(m_db, "DELETE FROM fault WHERE name = ?1").Bind(1, std::string(CallName(call))).Run();
+        return Query(m_db, BoardSql::FaultSet).Bind(1, CallName(call)).Run();
+    return Query(m_db, BoardSql::FaultUnset).Bind(1, CallName(call)).Run();
 }
 
 bool BoardStore::ClearFailing() {
-    return Query(m_db, "DELETE FROM fault").Run();
+    return Query(m_db, BoardSql::FaultClear).Run();
 }
 
 bool BoardStore::LoadChannel(int channel, ChannelRow& r) {
@@ -156,7 +158,7 @@ bool BoardStore::SaveDisk(int disk, const DiskRow& r) {
 }
 
 bool BoardStore::LoadDevWord(int word, std::uint16_t& value) {
-    Query q(m_db, "SELECT value FROM devword WHERE word = ?1");
+    Query q(m_db, BoardSql::DevWordLoad);
     q.Bind(1, word);
     if (!q.Next())
         return false;
@@ -165,15 +167,12 @@ bool BoardStore::LoadDevWord(int word, std::uint16_t& value) {
 }
 
 bool BoardStore::SaveDevWord(int word, std::uint16_t value) {
-    return Query(m_db, "INSERT OR REPLACE INTO devword(word, value) VALUES(?1, ?2)")
-        .Bind(1, word)
-        .Bind(2, value)
-        .Run();
+    return Query(m_db, BoardSql::DevWordSave).Bind(1, word).Bind(2, value).Run();
 }
 
 bool BoardStore::LoadDevWords(std::array<std::uint16_t, kDevWordCount>& words) {
     words.fill(0);
-    Query q(m_db, "SELECT word, value FROM devword");
+    Query q(m_db, BoardSql::DevWordsLoad);
     while (q.Next()) {
         const int w = q.Int(0);
         if (w >= 0 && w < kDevWordCount)
@@ -188,18 +187,15 @@ bool BoardStore::AddTone(int frequency, int durationMs) {
         return false;
     ++b.toneCount;
     const Table<ToneRow>& tones = TableOf<ToneRow>();
-    Query add(m_db, tones.SaveSql());
+    Query add(m_db, RowSql<ToneRow>::save);
     BindColumns(add, tones, ToneRow{NowUnixMs(), frequency, durationMs}, 1);
-    return SaveBoard(b) && add.Run() &&
-           Query(m_db, "DELETE FROM tone WHERE id <= (SELECT max(id) FROM tone) - ?1")
-               .Bind(1, kToneHistory)
-               .Run();
+    return SaveBoard(b) && add.Run() && Query(m_db, BoardSql::ToneTrim).Bind(1, kToneHistory).Run();
 }
 
 bool BoardStore::LoadTones(std::vector<ToneRow>& tones) {
     tones.clear();
     const Table<ToneRow>& table = TableOf<ToneRow>();
-    Query q(m_db, table.SelectSql());
+    Query q(m_db, RowSql<ToneRow>::load);
     while (q.Next())
         ReadColumns(q, table, tones.emplace_back());
     return !m_db.Failed();

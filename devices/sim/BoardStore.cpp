@@ -1,20 +1,21 @@
 #include "BoardStore.h"
 
 #include "BoardDefaults.h"
+#include "BoardStatements.h"
 #include "BoardTables.h"
 #include "ChannelTable.h"
 #include "WatchdogRule.h"
+#include "platform/sqlite/Query.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace qv::sim {
 namespace {
 
+using sqlite::Query;
+
 // 2: the SMART sectors are held in the drive's layout (12-byte entries), no longer the records'.
 constexpr int kSchemaVersion = 2;
-constexpr int kBusyTimeoutMs = 2000;
 
 std::string BootId() {
     std::ifstream in("/proc/sys/kernel/random/boot_id");
@@ -32,61 +33,47 @@ std::string BoardStore::Folder() const {
     return slash == std::string::npos ? "." : m_path.substr(0, slash);
 }
 
-// SQLite reports some races of connections opening and closing at once (the journal-mode switch,
-// the last connection's checkpoint) as busy without waiting, so a busy open is tried again for a
-// while before the board counts as unavailable.
+// A lock another process holds on the board is waited for under the stores' busy policy, the
+// races of connections opening and closing at once included.
 bool BoardStore::Open() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs * 2);
-    for (int attempt = 0;; ++attempt) {
-        if (OpenOnce())
-            return true;
-        if (!m_db.FailedBusy() || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt % 20));
-    }
-}
-
-bool BoardStore::OpenOnce() {
-    if (!m_db.Open(m_path, kBusyTimeoutMs))
+    if (!m_db.Open(m_path))
         return false;
-    if (!m_db.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) {
-        m_db.Close();
-        return false;
-    }
-    if (!Query(m_db, "BEGIN IMMEDIATE").Run()) {
+    if (!m_db.Run("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || m_db.Begin(true) != SQLITE_DONE) {
         m_db.Close();
         return false;
     }
     const bool ok = CreateOrUpgrade() && CheckBoot();
-    if (!ok || !Query(m_db, "COMMIT").Run()) {
-        m_db.Exec("ROLLBACK");
+    if (!ok || m_db.Commit() != SQLITE_DONE) {
+        m_db.Rollback();
         m_db.Close();
         return false;
     }
     return true;
 }
 
+// The statements are prepared once the schema is there, before the defaults need them.
 bool BoardStore::CreateOrUpgrade() {
-    int version = 0;
-    {
-        Query q(m_db, "PRAGMA user_version");
-        if (q.Next())
-            version = q.Int(0);
-    }
-    if (m_db.Failed())
+    sqlite3_stmt* stmt = nullptr;
+    int rc = m_db.PrepareOnce("PRAGMA user_version", &stmt);
+    const int version = rc == SQLITE_OK && m_db.Step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    if (version < 0) {
+        m_db.Fail("cannot read the board's version: " + m_db.Message());
         return false;
+    }
     if (version == kSchemaVersion)
-        return true;
+        return m_db.Prepare(BoardStatements());
     // A board from another build of the simulator starts again from the factory state.
-    return m_db.Exec(DropAllSql().c_str()) && m_db.Exec(SchemaSql().c_str()) && WriteDefaults() &&
-           m_db.Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    return m_db.Run(DropAllSql().c_str()) && m_db.Run(SchemaSql().c_str()) &&
+           m_db.Prepare(BoardStatements()) && WriteDefaults() &&
+           m_db.Run(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 
 bool BoardStore::CheckBoot() {
     const std::string boot = BootId();
     std::string stored;
     {
-        Query q(m_db, "SELECT value FROM meta WHERE key = 'boot_id'");
+        Query q(m_db, BoardSql::BootIdLoad);
         if (q.Next())
             stored = q.Text(0);
     }
@@ -100,17 +87,14 @@ bool BoardStore::CheckBoot() {
     StopWatchdog(w);
     w.deadlineMs = 0;
     w.lastReloadMs = 0;
-    return SaveWatchdog(w) &&
-           Query(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('boot_id', ?1)").Bind(1, boot).Run();
+    return SaveWatchdog(w) && Query(m_db, BoardSql::BootIdSave).Bind(1, boot).Run();
 }
 
 bool BoardStore::BeginRead() {
     if (!m_db.IsOpen())
         return false;
-    if (!Query(m_db, "BEGIN").Run()) {
-        m_db.ClearFailure();
+    if (m_db.Begin(false) != SQLITE_DONE)
         return false;
-    }
     WatchdogRow w;
     if (!LoadWatchdog(w)) {
         Finish(false);
@@ -119,23 +103,17 @@ bool BoardStore::BeginRead() {
     if (!WatchdogDue(w, NowMs()))
         return true;
     // The expiry must be written once; do it in a write transaction and read on after it.
-    Query(m_db, "ROLLBACK").Run();
+    m_db.Rollback();
     if (!Write([] { return true; }))
         return false;
-    if (!Query(m_db, "BEGIN").Run()) {
-        m_db.ClearFailure();
-        return false;
-    }
-    return true;
+    return m_db.Begin(false) == SQLITE_DONE;
 }
 
 bool BoardStore::BeginWrite() {
     if (!m_db.IsOpen())
         return false;
-    if (!Query(m_db, "BEGIN IMMEDIATE").Run()) {
-        m_db.ClearFailure();
+    if (m_db.Begin(true) != SQLITE_DONE)
         return false;
-    }
     if (!SettleDueWatchdog()) {
         Finish(false);
         return false;
@@ -146,13 +124,8 @@ bool BoardStore::BeginWrite() {
 // A body that refuses a call has written nothing, so what the transaction holds (a settled
 // expiry) is kept; only a database error rolls back.
 bool BoardStore::Finish(bool ok) {
-    if (m_db.Failed()) {
-        m_db.Exec("ROLLBACK");
-        m_db.ClearFailure();
-        return false;
-    }
-    if (!Query(m_db, "COMMIT").Run()) {
-        m_db.Exec("ROLLBACK");
+    if (m_db.Failed() || m_db.Commit() != SQLITE_DONE) {
+        m_db.Rollback();
         m_db.ClearFailure();
         return false;
     }
@@ -191,7 +164,7 @@ bool BoardStore::SettleDueWatchdog() {
 }
 
 bool BoardStore::WriteDefaults() {
-    if (!m_db.Exec(DeleteRowsSql().c_str()))
+    if (!m_db.Run(DeleteRowsSql().c_str()))
         return false;
     for (int c = 0; c < kChannelCount; ++c)
         if (!SaveChannel(c, DefaultChannel(c)))

@@ -5,7 +5,7 @@
 #include "BoardTypes.h"
 #include "Call.h"
 #include "Clock.h"
-#include "SqliteDb.h"
+#include "platform/sqlite/Db.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ public:
             return false;
         return Finish(body());
     }
-    // Runs body in a write transaction (other writers wait).
+    // Runs body in a write transaction (other writers wait, under the stores' busy policy:
+    // platform/sqlite/Db.h).
     template <class F> bool Write(F&& body) {
         if (!BeginWrite())
             return false;
@@ -81,13 +82,12 @@ private:
     // A row of the table that holds Row (BoardTables), by its id.
     template <class Row> bool LoadRow(int id, Row& row);
     template <class Row> bool SaveRow(int id, const Row& row);
-    bool OpenOnce();
     bool CreateOrUpgrade();
     bool CheckBoot();
 
     std::string m_path;
     const Clock& m_clock;
-    Db m_db;
+    sqlite::Db m_db;
 };
 
 } // namespace qv::sim

@@ -5,6 +5,7 @@
 #include "SimShow.h"
 #include "devices/sim/Board.h"
 #include "devices/sim/ChannelTable.h"
+#include "platform/StoreWait.h"
 
 #include <cstdio>
 #include <fstream>
@@ -221,6 +222,7 @@ int Main(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out the monitor's driver calls
     try {
         const int status = Main(std::vector<std::string>(argv + 1, argv + argc));
         std::cout.flush();
