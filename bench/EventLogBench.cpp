@@ -1,13 +1,10 @@
 // Cost of one event-log record as the event engine writes it (register the source, report,
 // deregister), on a log in a fresh temporary state folder: wall time, since the record must reach
 // the disk before the call returns.
+#include "bench/BenchStateDir.h"
 #include "platform/EventLog.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -34,18 +31,5 @@ BENCHMARK(AppendOneRecord)
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string folder = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-    if (!::mkdtemp(folder.data()))
-        return 1;
-    ::setenv("QV_STATE_DIR", folder.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    int status = 0;
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        status = 1;
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    return status;
+    return qv::bench::InTempStateDir([&] { return qv::bench::RunBenchmarks(argc, argv); });
 }

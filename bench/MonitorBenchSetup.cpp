@@ -1,5 +1,6 @@
 #include "bench/MonitorBenchSetup.h"
 
+#include "bench/BenchStateDir.h"
 #include "core/CQV_Registry.h"
 #include "platform/Registry.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace qv::bench {
@@ -24,23 +24,10 @@ void SetSetting(const char* key, const char* name, const char* text) {
 
 int RunInTempStateDir(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string dir = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-    if (!::mkdtemp(dir.data()))
-        return 1;
-    ::setenv("QV_STATE_DIR", dir.c_str(), 1);
-    int status = 0;
-    {
+    return InTempStateDir([&] {
         QApplication qt(argc, argv);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            status = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return status;
+        return RunBenchmarks(argc, argv);
+    });
 }
 
 BenchMonitor::BenchMonitor(bool supervisor) {

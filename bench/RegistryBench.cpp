@@ -2,14 +2,14 @@
 // CQV_Registry, GetRegFlag, GetRegBuffChk, on a value that exists. The target is a median under
 // 10 microseconds; the poll makes some 150 of these a second. Run in a fresh state folder of its
 // own (QV_STATE_DIR is set to a temporary folder unless given).
+#include "bench/BenchStateDir.h"
 #include "core/CQV_Registry.h"
 #include "platform/Registry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -69,21 +69,9 @@ BENCHMARK(WriteOneValue)->Repetitions(3)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    if (!std::getenv("QV_STATE_DIR")) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            return 1;
-        folder = pattern;
-        ::setenv("QV_STATE_DIR", folder.c_str(), 1);
-    }
-    CQV_Registry().CreateDefaultReg();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    return 0;
+    auto run = [&] {
+        CQV_Registry().CreateDefaultReg();
+        return qv::bench::RunBenchmarks(argc, argv);
+    };
+    return std::getenv("QV_STATE_DIR") ? run() : qv::bench::InTempStateDir(run);
 }

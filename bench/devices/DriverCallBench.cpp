@@ -1,12 +1,9 @@
 // Cost of driver calls on the simulated board, alone and as the monitor makes them in one poll.
+#include "bench/BenchStateDir.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -106,14 +103,5 @@ BENCHMARK(BM_MonitorPoll)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // A board of its own, removed afterwards.
-    std::string dir = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-    if (!::mkdtemp(dir.data()))
-        return 1;
-    ::setenv("QV_STATE_DIR", dir.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    return qv::bench::InTempStateDir([&] { return qv::bench::RunBenchmarks(argc, argv); });
 }
