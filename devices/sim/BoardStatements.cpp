@@ -19,17 +19,10 @@ std::vector<std::string> MakeStatements() {
     put(BoardSql::ToneTrim, "DELETE FROM tone WHERE id <= (SELECT max(id) FROM tone) - ?1");
     put(BoardSql::BootIdLoad, "SELECT value FROM meta WHERE key = 'boot_id'");
     put(BoardSql::BootIdSave, "INSERT OR REPLACE INTO meta(key, value) VALUES('boot_id', ?1)");
-    auto rows = [&]<class Row>(const Table<Row>& table) {
+    ForEachTable([&]<class Row>(const Table<Row>& table) {
         put(RowSql<Row>::load, table.SelectSql());
         put(RowSql<Row>::save, table.SaveSql());
-    };
-    rows(TableOf<ChannelRow>());
-    rows(TableOf<WatchdogRow>());
-    rows(TableOf<OutputRow>());
-    rows(TableOf<BoardRow>());
-    rows(TableOf<MirrorRow>());
-    rows(TableOf<DiskRow>());
-    rows(TableOf<ToneRow>());
+    });
     return s; // a name left without text fails the prepare at open
 }
 

@@ -30,16 +30,6 @@ std::string Parameters(size_t count, int first) {
     return out;
 }
 
-template <class F> void ForEachTable(F&& f) {
-    f(TableOf<ChannelRow>());
-    f(TableOf<WatchdogRow>());
-    f(TableOf<OutputRow>());
-    f(TableOf<BoardRow>());
-    f(TableOf<MirrorRow>());
-    f(TableOf<DiskRow>());
-    f(TableOf<ToneRow>());
-}
-
 } // namespace
 
 TableSql MakeTableSql(const char* table, TableShape shape, const std::vector<SqlColumn>& columns) {

@@ -88,6 +88,17 @@ template <> const Table<MirrorRow>& TableOf<MirrorRow>();
 template <> const Table<DiskRow>& TableOf<DiskRow>();
 template <> const Table<ToneRow>& TableOf<ToneRow>();
 
+// Calls f with the description of every table that holds a row struct, in table order.
+template <class F> void ForEachTable(F&& f) {
+    f(TableOf<ChannelRow>());
+    f(TableOf<WatchdogRow>());
+    f(TableOf<OutputRow>());
+    f(TableOf<BoardRow>());
+    f(TableOf<MirrorRow>());
+    f(TableOf<DiskRow>());
+    f(TableOf<ToneRow>());
+}
+
 // Every qvsim key the descriptions give, in table order.
 std::vector<std::string> DescribedKeys();
 
