@@ -37,26 +37,32 @@ logged_ids() { "$bin/qvevents" | awk '$6 ~ /^0x/ { printf "%s%s", sep, $6; sep =
 expected_ids="0xC0000002 0xC0000102 0xC0000202 0xC0000302 0xC0000402"
 all_logged() { [ "$(logged_ids)" = "$expected_ids" ]; }
 
-# hold_lock FILE SECONDS SQL...: the sqlite3 shell, in the background, runs the SQL, then keeps what
-# it locked for SECONDS before it commits. Returns once the lock is taken.
+# hold_lock FILE SQL...: the sqlite3 shell, in the background, runs the SQL and keeps what it
+# locked until release_lock (at most 60 s), then commits. Returns once the lock is taken.
 hold_lock() {
-    local file="$1" seconds="$2"
-    shift 2
-    rm -f "$state/holder.locked"
+    local file="$1"
+    shift
+    rm -f "$state/holder.locked" "$state/holder.release"
+    echo "for i in \$(seq 600); do [ -e $state/holder.release ] && exit 0; sleep 0.1; done" >"$state/holder.wait"
     {
         echo ".timeout 5000"
         printf '%s\n' "$@"
         echo ".system touch $state/holder.locked"
-        echo ".system sleep $seconds"
+        echo ".system sh $state/holder.wait"
         echo "COMMIT;"
     } >"$state/holder.sql"
     sqlite3 -bail "$file" <"$state/holder.sql" >"$state/holder.out" 2>&1 &
     holder=$!
     wait_for 10 test -e "$state/holder.locked" || fail "could not lock $file"
+    locked_ms="$(now_ms)"
 }
 
-# Waits for the holder to let go; its exit status must be 0 (the lock was held and committed).
-release_wait() {
+# Lets go of the lock 10 s after it was taken; the holder must end well (the lock was kept to the
+# end and committed).
+release_lock() {
+    sleep_until $((locked_ms + 10000))
+    kill -0 "$holder" 2>/dev/null || fail "the lock holder let go before its time"
+    touch "$state/holder.release"
     wait "$holder" || fail "the lock holder failed"
     holder=""
 }
@@ -80,9 +86,9 @@ eventlog | registry)
     start_monitor user
     wait_polling
     if [ "$case_name" = eventlog ]; then
-        hold_lock "$state/eventlog.db" 10 "PRAGMA journal_mode=WAL;" "BEGIN IMMEDIATE;"
+        hold_lock "$state/eventlog.db" "PRAGMA journal_mode=WAL;" "BEGIN IMMEDIATE;"
     else
-        hold_lock "$state/registry.db" 10 "BEGIN IMMEDIATE;"
+        hold_lock "$state/registry.db" "BEGIN IMMEDIATE;"
     fi
     reloads0="$(sim watchdog.reloads)"
     "$bin/qvsim" set channel.12v.value 13500
@@ -92,7 +98,7 @@ eventlog | registry)
     else
         wait_for 8 all_logged || fail "records under a write lock on the settings: $(logged_ids)"
     fi
-    release_wait
+    release_lock
     polls=$(($(sim watchdog.reloads) - reloads0))
     echo "$polls polls while the lock was held"
     [ "$polls" -ge 7 ] || fail "only $polls polls in the 10 s of the lock"
@@ -102,18 +108,19 @@ registry-exclusive)
     "$bin/qvsim" reset >/dev/null
     "$bin/qvreg" defaults >/dev/null
     "$bin/qvsim" set channel.12v.value 13500
-    hold_lock "$state/registry.db" 10 "PRAGMA locking_mode=EXCLUSIVE;" "BEGIN EXCLUSIVE;"
+    hold_lock "$state/registry.db" "PRAGMA locking_mode=EXCLUSIVE;" "BEGIN EXCLUSIVE;"
     "$bin/qvwatch" 2>"$state/qvwatch.err" &
     pid=$!
     wait_polling
+    locked_ms="$(now_ms)" # the 10 s count from the first poll: start-up may be slow
     reloads0="$(sim watchdog.reloads)"
     sleep 3
     [ -z "$(logged_ids)" ] || fail "+12V was handled although its settings cannot be read: $(logged_ids)"
     [ "$(sim output.alarm)" -eq 0 ] || fail "the alarm output went on although its settings cannot be read"
-    release_wait
+    release_lock
     polls=$(($(sim watchdog.reloads) - reloads0))
-    echo "$polls polls in the last seconds of the lock"
-    [ "$polls" -ge 2 ] || fail "only $polls polls in the last 3 s of the lock"
+    echo "$polls polls while the lock was held"
+    [ "$polls" -ge 7 ] || fail "only $polls polls in the 10 s of the lock"
     check_polling "while registry.db was locked"
     ;;
 *)
