@@ -3,7 +3,7 @@
 // next one. The whole poll reads the settings inside one read transaction, so each read costs no
 // transaction of its own; it ends before the timer is re-armed, and a change saved meanwhile is
 // seen by the next poll. At its end the poll flushes the event log: records that a locked log
-// held back are written, and the poll's records are made safe from a power loss.
+// held back are written, and the poll's records are handed to the log's own thread for the disk.
 #include "core/CQV_Beep.h"
 #include "core/CQV_Registry.h"
 #include "core/IconResources.h"

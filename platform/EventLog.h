@@ -16,9 +16,9 @@ inline constexpr WORD EVENTLOG_INFORMATION_TYPE = 0x0004;
 HANDLE RegisterEventSource(LPCSTR lpUNCServerName, LPCSTR lpSourceName);
 
 // Writes one record in one transaction; once it returns TRUE the record survives a killed process,
-// and once qv::FlushEventLog has run, a power loss too. FALSE when the handle is not a registered source, the
-// arguments are inconsistent (strings or data missing for a non-zero count), or the log cannot be written
-// (unwritable, damaged). The user identifier is not recorded.
+// and soon after the next qv::FlushEventLog a power loss too. FALSE when the handle is not a
+// registered source, the arguments are inconsistent (strings or data missing for a non-zero
+// count), or the log cannot be written (unwritable, damaged). The user identifier is not recorded.
 //
 // The caller never waits long for the log: when another connection keeps eventlog.db locked past
 // the store wait limit (platform/StoreWait.h), the record is held back in memory and written, in
@@ -32,9 +32,10 @@ BOOL DeregisterEventSource(HANDLE hEventLog);
 namespace qv {
 
 // Writes the records held back by a locked log, in order, as far as the log lets it now (waiting
-// at most the store wait limit), then flushes the records written since the last call to the
-// disk. True when no record is left held back. A program that reports calls it regularly (the
-// monitor once a poll), so held records do not wait for the next report.
+// at most the store wait limit), then has the records written since the last call put on the disk
+// by a thread of the log's own, without waiting for the disk. True when no record is left held
+// back. A program that reports calls it regularly (the monitor once a poll), so held records do
+// not wait for the next report.
 bool FlushEventLog();
 
 } // namespace qv

@@ -12,6 +12,8 @@ namespace {
 // Records held back behind a locked log are a few hundred bytes each; past this many the oldest
 // go (each is in syslog already), so a log locked for days cannot exhaust the memory.
 constexpr std::size_t kMaxHeld = 10000;
+// SQLite's own point for a checkpoint.
+constexpr int kCheckpointPages = 1000;
 
 } // namespace
 
@@ -22,6 +24,7 @@ EventLogWriter& EventLogWriter::Instance() {
 
 EventLogWriter::~EventLogWriter() {
     Flush();
+    m_syncer.Drain();
     const std::lock_guard lock(m_mutex);
     if (!m_held.empty())
         ::syslog(LOG_ERR, "%zu event-log records could not be written to %s (they are in syslog)",
@@ -80,14 +83,19 @@ void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
     m_held.push_back({path, record});
 }
 
-// The WAL holds every commit since the last checkpoint; syncing it makes them all safe.
 void EventLogWriter::SyncToDisk() {
     if (!m_unsynced || !m_db.IsOpen())
         return;
-    sqlite3_file* wal = nullptr;
-    if (sqlite3_file_control(m_db.Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal &&
-        wal->pMethods && wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL) == SQLITE_OK)
-        m_unsynced = false;
+    m_syncer.Request(m_db.Path());
+    m_unsynced = false;
+}
+
+// In place of SQLite's checkpoint after a commit, which would sync files on the writer's thread.
+int EventLogWriter::OnWalCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+    auto& writer = *static_cast<EventLogWriter*>(self);
+    if (pages >= kCheckpointPages)
+        writer.m_syncer.Request(writer.m_db.Path());
+    return SQLITE_OK;
 }
 
 EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
@@ -125,9 +133,12 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     }
     if (m_db.IsPrepared())
         return Result::Stored;
-    if (!m_db.IsOpen() && !m_db.Open(path)) {
-        m_db.ClearFailure();
-        return Result::Failed;
+    if (!m_db.IsOpen()) {
+        if (!m_db.Open(path)) {
+            m_db.ClearFailure();
+            return Result::Failed;
+        }
+        sqlite3_wal_hook(m_db.Handle(), OnWalCommit, this);
     }
     LogShape shape = LogShape::Empty;
     int rc = InspectLog(m_db, &shape);

@@ -6,13 +6,16 @@
 // A record is durable once Append returns Stored: it is committed in its own transaction, so a
 // killed process cannot take it back. The log runs synchronous=NORMAL in WAL mode: a commit reaches
 // the operating system but waits for no disk, so the 69 records of a first failing poll cost a few
-// milliseconds, not one disk flush each; Flush, which the monitor calls once a poll, then flushes
-// the log's WAL once, so a power loss or a hardware reset after that poll loses nothing either.
+// milliseconds, not one disk flush each, and the reporting thread never waits for the disk. The
+// disk work is LogSyncer's, on a thread of its own: Flush, which the monitor calls once a poll,
+// asks it to put the poll's records on the disk (so a power loss or a hardware reset soon after
+// loses nothing either), and a WAL grown past 1000 pages is checkpointed there, not by the writer.
 //
 // A log that another connection keeps locked past the store wait limit (platform/StoreWait.h)
 // holds the record back in memory instead of holding up the caller: it is appended, in order with
 // the others, by the next Append or Flush that finds the log free.
 #include "platform/EventLogReader.h"
+#include "platform/eventlog/LogSyncer.h"
 #include "platform/sqlite/Db.h"
 
 #include <cstddef>
@@ -34,16 +37,18 @@ public:
     static EventLogWriter& Instance();
 
     EventLogWriter() = default;
-    // Flushes once more; what is still held back is told to syslog.
+    // Flushes once more and waits for the disk; what is still held back is told to syslog.
     ~EventLogWriter();
     EventLogWriter(const EventLogWriter&) = delete;
     EventLogWriter& operator=(const EventLogWriter&) = delete;
 
     // Appends record to the log at path, after any records held back before it.
     Result Append(const std::string& path, EventRecord& record);
-    // Appends the records held back, in order, then flushes what was written since the last Flush
-    // to the disk. True when no record is left held back.
+    // Appends the records held back, in order, then has what was written since the last Flush put
+    // on the disk (without waiting for it). True when no record is left held back.
     bool Flush();
+    // Waits until what Flush asked for is on the disk.
+    void WaitForDisk() { m_syncer.Drain(); }
     std::size_t HeldCount();
 
 private:
@@ -58,12 +63,14 @@ private:
     Result ResultOf(int rc) const;
     void Hold(const std::string& path, const EventRecord& record);
     void SyncToDisk();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::mutex m_mutex;
     sqlite::Db m_db;
     std::deque<HeldRecord> m_held;
     std::size_t m_dropped = 0;
-    bool m_unsynced = false; // records committed since the last flush to the disk
+    bool m_unsynced = false; // records committed since the last request to the syncer
+    LogSyncer m_syncer;      // after m_db: stopped, its last syncs done, before m_db closes
 };
 
 } // namespace qv::eventlog

@@ -1,8 +1,10 @@
 // The event log under outside trouble: a log another connection keeps locked, a writer killed
-// right after its reports, a log file deleted while the writer keeps its connection.
+// right after its reports, a power loss after a flush, a log file deleted while the writer keeps
+// its connection.
 #include "platform/EventLog.h"
 #include "platform/EventLogReader.h"
 #include "platform/StoreWait.h"
+#include "platform/eventlog/EventLogWriter.h"
 #include "tests/platform/StoreLock.h"
 #include "tests/support/TempStateDir.h"
 
@@ -116,6 +118,18 @@ TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
     ASSERT_EQ(logged.size(), 20u);
     for (std::size_t i = 0; i < logged.size(); ++i)
         EXPECT_EQ(logged[i], std::make_pair(static_cast<std::int64_t>(i + 1), static_cast<DWORD>(i)));
+}
+
+// What a flush has put on the disk is in the log file itself, not only in its WAL: a copy of the
+// file alone, as a power loss would leave it if the WAL had not been synced, holds every record.
+TEST_F(EventLogHeldTest, FlushedRecordsReachTheLogFileItself) {
+    for (DWORD code = 1; code <= 3; ++code)
+        ASSERT_TRUE(Report(code));
+    EXPECT_TRUE(qv::FlushEventLog());
+    qv::eventlog::EventLogWriter::Instance().WaitForDisk();
+    qv::test::TempStateDir other;
+    std::filesystem::copy_file(m_state.file("eventlog.db"), other.file("eventlog.db"));
+    EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1), Pair(2, 2), Pair(3, 3))) << "the copy alone";
 }
 
 // The writer keeps its connection; a log deleted meanwhile (by an operator clearing it) is made

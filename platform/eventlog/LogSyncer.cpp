@@ -1,0 +1,77 @@
+#include "platform/eventlog/LogSyncer.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace qv::eventlog {
+
+LogSyncer::~LogSyncer() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread)
+            return;
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_pid == ::getpid()) {
+        m_thread->join();
+        delete m_thread;
+    } // else a fork's child: the thread is its parent's, left alone
+}
+
+void LogSyncer::Request(const std::string& path) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread || m_pid != ::getpid()) { // none yet, or a fork's child, which has none
+            m_pid = ::getpid();
+            m_thread = new std::thread([this] { Run(); });
+        }
+        m_pending.insert(path);
+    }
+    m_wake.notify_one();
+}
+
+void LogSyncer::Drain() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return (m_pending.empty() && !m_working) || !m_thread; });
+}
+
+void LogSyncer::Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+        if (m_pending.empty())
+            break; // stopped, and nothing left to do
+        std::set<std::string> paths;
+        paths.swap(m_pending);
+        m_working = true;
+        lock.unlock();
+        for (const std::string& path : paths)
+            Sync(path);
+        lock.lock();
+        m_working = false;
+        m_done.notify_all();
+    }
+    m_done.notify_all();
+}
+
+// A passive checkpoint waits for no lock, so another connection's lock can only leave it for the
+// next request. The connection is the thread's own and made for the one checkpoint, so a log that
+// was deleted or replaced meanwhile is the one synced.
+void LogSyncer::Sync(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    const int fd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace qv::eventlog
