@@ -50,11 +50,6 @@ bool EventLogWriter::Flush() {
     return m_held.empty();
 }
 
-std::size_t EventLogWriter::HeldCount() {
-    const std::lock_guard lock(m_mutex);
-    return m_held.size();
-}
-
 // Held records go in the order they came; the first that cannot go stops the rest. Stored when
 // none is left, else the first one's result.
 EventLogWriter::Result EventLogWriter::AppendHeldLocked() {

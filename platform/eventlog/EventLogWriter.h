@@ -49,7 +49,6 @@ public:
     bool Flush();
     // Waits until what Flush asked for is on the disk.
     void WaitForDisk() { m_syncer.Drain(); }
-    std::size_t HeldCount();
 
 private:
     struct HeldRecord {
