@@ -1,7 +1,8 @@
 #include "platform/eventlog/LogSyncer.h"
 
+#include "platform/sqlite/Db.h"
+
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace qv::eventlog {
@@ -60,13 +61,10 @@ void LogSyncer::Run() {
 // next request. The connection is the thread's own and made for the one checkpoint, so a log that
 // was deleted or replaced meanwhile is the one synced.
 void LogSyncer::Sync(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    }
-    sqlite3_close_v2(db);
+    sqlite::Db db;
+    if (db.Open(path, sqlite::Access::Existing) && db.Exec("PRAGMA synchronous=NORMAL") == SQLITE_DONE)
+        sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    db.Close();
     const int fd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::fdatasync(fd);
