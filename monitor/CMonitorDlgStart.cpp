@@ -178,4 +178,3 @@ void CMonitorDlg::OnDestroy() {
     }
     CloseRemoteService();
 }
-
