@@ -2,4 +2,4 @@
 # (target: median < 2 ms).
 add_executable(event_poll_bench ${CMAKE_CURRENT_LIST_DIR}/EventPollBench.cpp
                ${CMAKE_CURRENT_LIST_DIR}/MonitorBenchSetup.cpp)
-target_link_libraries(event_poll_bench PRIVATE qvmonitor qvsimboard qvbenchsupport)
+target_link_libraries(event_poll_bench PRIVATE qvmonitor qvsimboard benchmark::benchmark)

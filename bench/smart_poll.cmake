@@ -2,4 +2,4 @@
 # of one OnTimer (target: the SMART poll's median < 1.5 ms).
 add_executable(smart_poll_bench ${CMAKE_CURRENT_LIST_DIR}/SmartPollBench.cpp
                ${CMAKE_CURRENT_LIST_DIR}/MonitorBenchSetup.cpp)
-target_link_libraries(smart_poll_bench PRIVATE qvmonitor qvsimboard qvbenchsupport)
+target_link_libraries(smart_poll_bench PRIVATE qvmonitor qvsimboard benchmark::benchmark)
