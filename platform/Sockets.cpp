@@ -147,4 +147,21 @@ void ResetLocalAddressesForTest() {
     g_testAddresses.reset();
 }
 
+std::vector<std::uint32_t> HostEntryOf(const std::vector<std::uint32_t>& addresses) {
+    std::vector<std::uint32_t> entry;
+    for (std::uint32_t a : addresses)
+        if ((a >> 24) != 127)
+            entry.push_back(a);
+    if (entry.empty() && !addresses.empty())
+        entry.push_back(0x7F000001); // 127.0.0.1
+    return entry;
+}
+
+std::optional<std::vector<std::uint32_t>> LocalHostAddresses() {
+    const auto addresses = LocalAddresses();
+    if (!addresses)
+        return std::nullopt;
+    return HostEntryOf(*addresses);
+}
+
 } // namespace qv

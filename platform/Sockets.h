@@ -86,4 +86,22 @@ std::optional<std::vector<std::uint32_t>> LocalAddresses();
 void SetLocalAddressesForTest(std::optional<std::vector<std::uint32_t>> addresses);
 void ResetLocalAddressesForTest();
 
+// This computer's own host entry, as the original's host look-up of the local machine gave it:
+// the local addresses without the loopback ones -- or 127.0.0.1 alone when there is no other (a
+// machine without a network). Nothing when the addresses cannot be listed.
+std::optional<std::vector<std::uint32_t>> LocalHostAddresses();
+// The same rule over a given list.
+std::vector<std::uint32_t> HostEntryOf(const std::vector<std::uint32_t>& addresses);
+
+// Tests: LocalAddresses answers the list (nothing: a failing listing) for one scope.
+class ScopedHostAddresses {
+public:
+    explicit ScopedHostAddresses(std::optional<std::vector<std::uint32_t>> addresses) {
+        SetLocalAddressesForTest(std::move(addresses));
+    }
+    ~ScopedHostAddresses() { ResetLocalAddressesForTest(); }
+    ScopedHostAddresses(const ScopedHostAddresses&) = delete;
+    ScopedHostAddresses& operator=(const ScopedHostAddresses&) = delete;
+};
+
 } // namespace qv

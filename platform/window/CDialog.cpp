@@ -11,6 +11,7 @@
 #include <QEventLoop>
 
 #include <cstdio>
+#include <vector>
 
 namespace qv::window {
 struct ModalState {
@@ -20,6 +21,14 @@ struct ModalState {
 } // namespace qv::window
 
 using namespace qv::window;
+
+namespace {
+// The dialogs whose modal loops run, innermost last.
+std::vector<CDialog*>& ModalDialogs() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
+} // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nTemplate(nIDTemplate), m_pOwnerWnd(pParentWnd) {}
 
@@ -34,22 +43,25 @@ const MessageMap* CDialog::GetMessageMap() const {
     return &map;
 }
 
-BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pOwner) {
+const DialogTemplate* CDialog::FindTemplate() const {
+    return FindDialogTemplate(m_nTemplate);
+}
+
+BOOL CDialog::CreateFromTemplate(CWnd* pOwner) {
     if (m_hWnd)
         return FALSE;
-    const DialogTemplate* t = FindDialogTemplate(nIDTemplate);
+    const DialogTemplate* t = FindTemplate();
     if (!t) {
-        std::fprintf(stderr, "dialog template %u does not exist\n", nIDTemplate);
+        std::fprintf(stderr, "dialog template %u does not exist\n", m_nTemplate);
         return FALSE;
     }
-    m_nTemplate = nIDTemplate;
     const HWND hwnd = BuildDialog(*t, this, pOwner ? pOwner->m_hWnd : 0);
     if (!hwnd)
         return FALSE;
     const BOOL defaultFocus = OnInitDialog();
     if (m_hWnd != hwnd || !FindWindow(hwnd))
         return FALSE; // destroyed while initialising
-    if (defaultFocus)
+    if (defaultFocus && !(t->style & WS_CHILD))
         FocusFirstTabStop();
     if (t->style & WS_VISIBLE)
         ShowWindow(SW_SHOWNORMAL);
@@ -57,15 +69,22 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pOwner) {
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+    if (m_hWnd)
+        return FALSE;
     if (!pParentWnd)
         pParentWnd = AfxGetMainWnd();
-    return CreateFromTemplate(nIDTemplate, pParentWnd);
+    m_nTemplate = nIDTemplate;
+    return CreateFromTemplate(pParentWnd);
 }
 
 int CDialog::DoModal() {
     if (m_hWnd)
         return -1;
     CWnd* owner = m_pOwnerWnd ? m_pOwnerWnd->GetTopLevelParent() : AfxGetMainWnd();
+    // A box opened from inside another modal dialog without an owner belongs to that dialog, so
+    // the operator cannot work in both at once.
+    if (!owner && !ModalDialogs().empty())
+        owner = ModalDialogs().back();
     if (owner == this)
         owner = nullptr;
     const HWND ownerHwnd = owner ? owner->m_hWnd : 0;
@@ -77,7 +96,8 @@ int CDialog::DoModal() {
     m_pModal = &modal;
     m_nModalResult = -1;
     bool quit = false;
-    if (CreateFromTemplate(m_nTemplate, owner)) {
+    ModalDialogs().push_back(this);
+    if (CreateFromTemplate(owner)) {
         if (!modal.ended && !IsWindowVisible())
             ShowWindow(SW_SHOWNORMAL);
         if (QuitPosted()) {
@@ -90,6 +110,7 @@ int CDialog::DoModal() {
         }
     }
     m_pModal = nullptr;
+    std::erase(ModalDialogs(), this);
     if (quit)
         m_nModalResult = -1;
     if (reenableOwner && FindWindow(ownerHwnd))
@@ -145,7 +166,7 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
 }
 
 void CDialog::MapDialogRect(LPRECT rect) const {
-    const DialogTemplate* t = FindDialogTemplate(m_nTemplate);
+    const DialogTemplate* t = FindTemplate();
     const DialogFont font = t ? t->font : DialogFont{"MS Sans Serif", 8};
     *rect =
         DialogUnitsToPixels(font, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);

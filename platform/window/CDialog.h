@@ -15,9 +15,11 @@
 // messages go on, until EndDialog; it returns EndDialog's code, -1 when the window could not be
 // made or the application is quitting. Escape and the close box end it with IDCANCEL (2) through
 // OnCancel; Enter presses the focused push button, else the default push button, else IDOK.
-// The owner (the parent's window, else the application's main window) is disabled meanwhile.
+// The owner (the parent's window, else the application's main window, else the innermost modal
+// dialog still running) is disabled meanwhile.
 // Create makes a modeless window; without WS_VISIBLE in the template it stays hidden.
 #include "platform/window/CWnd.h"
+#include "platform/window/DialogTemplate.h"
 
 class CDataExchange;
 namespace qv::window {
@@ -58,9 +60,14 @@ public:
 protected:
     const qv::window::MessageMap* GetMessageMap() const override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The template the window is built from: the registered one of the dialog's id. A dialog
+    // whose layout is made at run time (the property sheet) gives its own.
+    virtual const qv::window::DialogTemplate* FindTemplate() const;
+    // Creates the window from FindTemplate(): OnInitDialog, then the focus (a child dialog leaves
+    // the focus to its parent), then shown when the template has WS_VISIBLE.
+    BOOL CreateFromTemplate(CWnd* pOwner);
 
 private:
-    BOOL CreateFromTemplate(UINT nIDTemplate, CWnd* pOwner);
     void FocusFirstTabStop();
     void MoveFocus(bool forward) const;
 

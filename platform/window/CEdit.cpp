@@ -1,5 +1,6 @@
 #include "platform/window/CEdit.h"
 
+#include "platform/window/ControlWidgets.h"
 #include "platform/window/WindowTable.h"
 
 #include <QLineEdit>
@@ -25,11 +26,14 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
 }
 
 void CEdit::LimitText(int nChars) {
-    if (QLineEdit* e = EditOf(*this))
-        e->setMaxLength(nChars > 0 ? nChars : kNoLimit);
+    if (WindowRecord* r = Record())
+        SetEditLimit(*r, nChars);
 }
 
 UINT CEdit::GetLimitText() const {
-    QLineEdit* e = EditOf(*this);
-    return e ? static_cast<UINT>(e->maxLength()) : 0;
+    WindowRecord* r = Record();
+    if (!r || !EditOf(*this))
+        return 0;
+    const int limit = EditLimit(*r);
+    return static_cast<UINT>(limit > 0 ? limit : kNoLimit);
 }

@@ -61,6 +61,11 @@ public:
     int GetDlgCtrlID() const;
     void SetDlgItemText(int nID, LPCTSTR text);
     int GetDlgItemText(int nID, CString& text) const;
+    // The control's text as a decimal number: leading blanks, an optional sign when bSigned, then
+    // digits up to the first other character. *lpTrans := FALSE and 0 when it holds none, or one
+    // that does not fit.
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
     void CheckDlgButton(int nID, UINT nCheck);
     UINT IsDlgButtonChecked(int nID) const;
     CWnd* GetParent() const;

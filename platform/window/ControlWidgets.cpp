@@ -1,11 +1,17 @@
 #include "platform/window/ControlWidgets.h"
 
 #include "platform/window/CButton.h"
+#include "platform/window/CComboBox.h"
 #include "platform/window/CEdit.h"
 #include "platform/window/CListCtrl.h"
+#include "platform/window/CSpinButtonCtrl.h"
 #include "platform/window/CStatic.h"
+#include "platform/window/CTabCtrl.h"
+#include "platform/window/ComboBoxWidget.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/IconTable.h"
+#include "platform/window/SpinWidget.h"
+#include "platform/window/TabCtrlWidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,14 +21,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include <cstdlib>
 
 namespace qv::window {
-namespace {
 
 // A dialog on its way out hears nothing more from its controls.
-void Notify(QWidget* widget, WORD code) {
+void NotifyParent(QWidget* widget, WORD code) {
     WindowRecord* r = FindWindowOfWidget(widget);
     if (!r || !r->child || r->widget != widget || r->destroying)
         return;
@@ -30,6 +36,19 @@ void Notify(QWidget* widget, WORD code) {
         SendMessage(r->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(r->id), code),
                     static_cast<LPARAM>(r->hwnd));
 }
+
+LRESULT NotifyParentOf(QWidget* widget, UINT code) {
+    WindowRecord* r = FindWindowOfWidget(widget);
+    if (!r || !r->child || r->widget != widget || r->destroying)
+        return 0;
+    const WindowRecord* dialog = FindWindow(r->parent);
+    if (!dialog || dialog->destroying)
+        return 0;
+    NMHDR header{r->hwnd, r->id, code};
+    return SendMessage(r->parent, WM_NOTIFY, r->id, reinterpret_cast<LPARAM>(&header));
+}
+
+namespace {
 
 // Enter and Escape belong to the dialog (its PreTranslateMessage), never to the button itself.
 class PushButtonWidget : public QPushButton {
@@ -73,16 +92,37 @@ protected:
 
 class EditWidget : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    EditWidget(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+        setValidator(new TypingLimit(this));
+    }
+    // The most characters typing may bring the text to; text the program sets is kept whole,
+    // as the original's limit held only for the keyboard.
+    int m_nLimit = 0;
 
+private:
+    class TypingLimit : public QValidator {
+    public:
+        explicit TypingLimit(EditWidget* edit) : QValidator(edit), m_edit(edit) {}
+        State validate(QString& input, int&) const override {
+            const int limit = m_edit->m_nLimit;
+            if (limit > 0 && input.size() > limit && input.size() > m_edit->text().size())
+                return Invalid;
+            return Acceptable;
+        }
+
+    private:
+        EditWidget* m_edit;
+    };
+
+protected:
 protected:
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
-        Notify(this, EN_SETFOCUS);
+        NotifyParent(this, EN_SETFOCUS);
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
-        Notify(this, EN_KILLFOCUS);
+        NotifyParent(this, EN_KILLFOCUS);
     }
 };
 
@@ -103,12 +143,12 @@ QWidget* MakeWidget(ControlKind kind, DWORD style, const QString& text, QWidget*
         auto* b = new PushButtonWidget(text, parent);
         b->setAutoDefault(false);
         b->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        QObject::connect(b, &QPushButton::clicked, b, [b] { Notify(b, BN_CLICKED); });
+        QObject::connect(b, &QPushButton::clicked, b, [b] { NotifyParent(b, BN_CLICKED); });
         return b;
     }
     case ControlKind::CheckBox: {
         auto* c = new QCheckBox(text, parent);
-        QObject::connect(c, &QCheckBox::clicked, c, [c] { Notify(c, BN_CLICKED); });
+        QObject::connect(c, &QCheckBox::clicked, c, [c] { NotifyParent(c, BN_CLICKED); });
         return c;
     }
     case ControlKind::Static: {
@@ -126,7 +166,7 @@ QWidget* MakeWidget(ControlKind kind, DWORD style, const QString& text, QWidget*
         e->setAlignment((style & 0x3) == ES_CENTER  ? Qt::AlignHCenter
                         : (style & 0x3) == ES_RIGHT ? Qt::AlignRight
                                                     : Qt::AlignLeft);
-        QObject::connect(e, &QLineEdit::textChanged, e, [e] { Notify(e, EN_CHANGE); });
+        QObject::connect(e, &QLineEdit::textChanged, e, [e] { NotifyParent(e, EN_CHANGE); });
         return e;
     }
     case ControlKind::GroupBox: {
@@ -149,6 +189,12 @@ QWidget* MakeWidget(ControlKind kind, DWORD style, const QString& text, QWidget*
             t->setFrameShape(QFrame::NoFrame);
         return t;
     }
+    case ControlKind::ComboBox:
+        return new ComboBoxWidget(style, parent);
+    case ControlKind::Spin:
+        return new SpinWidget(style, parent);
+    case ControlKind::Tab:
+        return new TabCtrlWidget(parent);
     case ControlKind::Window:
         break;
     }
@@ -168,6 +214,12 @@ std::unique_ptr<CWnd> MakeWrapper(ControlKind kind) {
         return std::make_unique<CEdit>();
     case ControlKind::ListView:
         return std::make_unique<CListCtrl>();
+    case ControlKind::ComboBox:
+        return std::make_unique<CComboBox>();
+    case ControlKind::Spin:
+        return std::make_unique<CSpinButtonCtrl>();
+    case ControlKind::Tab:
+        return std::make_unique<CTabCtrl>();
     case ControlKind::Window:
         break;
     }
@@ -176,7 +228,7 @@ std::unique_ptr<CWnd> MakeWrapper(ControlKind kind) {
 
 bool Focusable(ControlKind kind) {
     return kind == ControlKind::PushButton || kind == ControlKind::CheckBox || kind == ControlKind::Edit ||
-           kind == ControlKind::ListView;
+           kind == ControlKind::ListView || kind == ControlKind::ComboBox || kind == ControlKind::Tab;
 }
 
 } // namespace
@@ -196,6 +248,9 @@ DWORD KindStyle(ControlKind kind) {
         return base | SS_ICON;
     case ControlKind::ListView:
         return base | WS_TABSTOP | WS_BORDER | LVS_REPORT;
+    case ControlKind::ComboBox:
+    case ControlKind::Tab:
+        return base | WS_TABSTOP;
     default:
         return base;
     }
@@ -232,7 +287,10 @@ HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const ch
     WindowRecord* r = record.get();
     const HWND hwnd = AddWindow(std::move(record));
     object->m_hWnd = hwnd;
-    FindWindow(parent)->children.push_back(hwnd);
+    std::vector<HWND>& siblings = FindWindow(parent)->children;
+    if (auto* spin = dynamic_cast<SpinWidget*>(widget); spin && (style & UDS_AUTOBUDDY) && !siblings.empty())
+        spin->SetBuddy(siblings.back()); // the control before it
+    siblings.push_back(hwnd);
     // An icon static names its icon in the template text: "#32515".
     if (kind == ControlKind::Icon && caption.startsWith('#'))
         SetStaticIcon(*r, static_cast<HICON>(std::strtoul(text + 1, nullptr, 10)));
@@ -253,6 +311,8 @@ QString ControlText(const WindowRecord& r) {
         return e->text();
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
     return w->windowTitle();
 }
 
@@ -271,8 +331,20 @@ void SetControlText(WindowRecord& r, const QString& text) {
         e->setCursorPosition(0); // as the original: a text wider than the box shows its beginning
     } else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+        c->setEditText(text);
     else
         w->setWindowTitle(text);
+}
+
+void SetEditLimit(WindowRecord& r, int nChars) {
+    if (auto* e = dynamic_cast<EditWidget*>(r.widget.data()))
+        e->m_nLimit = nChars > 0 ? nChars : 0;
+}
+
+int EditLimit(const WindowRecord& r) {
+    auto* e = dynamic_cast<EditWidget*>(r.widget.data());
+    return e ? e->m_nLimit : 0;
 }
 
 void SetButtonStyleBits(WindowRecord& r, UINT style, bool redraw) {

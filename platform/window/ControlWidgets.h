@@ -11,6 +11,12 @@ namespace qv::window {
 // The usual style bits of a kind in a template, as the resource compiler gave them.
 DWORD KindStyle(ControlKind kind);
 
+// Sends WM_COMMAND with the notification code from the control behind widget to its dialog,
+// unless either is on its way out.
+void NotifyParent(QWidget* widget, WORD code);
+// Sends WM_NOTIFY with an NMHDR of the code to the control's dialog; its answer, 0 when none.
+LRESULT NotifyParentOf(QWidget* widget, UINT code);
+
 // Creates a control in the dialog `parent` with the full style, at pixels (client coordinates).
 // object answers its messages; null gives it a wrapper of the kind's class. Returns 0 on failure.
 HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const char* text, const RECT& pixels,
@@ -22,5 +28,8 @@ void SetControlText(WindowRecord& r, const QString& text);
 void SetButtonStyleBits(WindowRecord& r, UINT style, bool redraw);
 // Shows the icon in an icon static, or nothing for 0.
 void SetStaticIcon(WindowRecord& r, HICON icon);
+// An edit box's typing limit (0: none); text set by the program is never cut to it.
+void SetEditLimit(WindowRecord& r, int nChars);
+int EditLimit(const WindowRecord& r);
 
 } // namespace qv::window

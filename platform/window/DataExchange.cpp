@@ -1,7 +1,10 @@
 #include "platform/window/DataExchange.h"
 
 #include "platform/window/CWnd.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/WindowTable.h"
+
+#include <QLineEdit>
 
 using namespace qv::window;
 
@@ -9,7 +12,19 @@ CWnd* CDataExchange::PrepareCtrl(int nIDC) {
     CWnd* c = m_bFailed || !m_pDlgWnd ? nullptr : m_pDlgWnd->GetDlgItem(nIDC);
     if (!c)
         Fail();
+    else
+        m_pLastCtrl = c;
     return c;
+}
+
+void CDataExchange::FailWithPrompt(const char* text) {
+    AfxMessageBox(text);
+    if (m_pLastCtrl && m_pLastCtrl->m_hWnd) {
+        m_pLastCtrl->SetFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(WidgetOf(m_pLastCtrl->m_hWnd)))
+            edit->selectAll();
+    }
+    Fail();
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {

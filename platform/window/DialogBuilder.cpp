@@ -10,10 +10,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qv::window {
 namespace {
+
+constexpr int kComboClosedHeight = 13; // dialog units, as the original's closed box in Sans 8
 
 WindowRecord* OwnRecord(const QWidget* w) {
     WindowRecord* r = FindWindowOfWidget(w);
@@ -77,29 +80,48 @@ HWND BuildDialog(const DialogTemplate& t, CWnd* object, HWND owner) {
     EnsureWindowLayer();
     if (owner == kDesktopWindow || !FindWindow(owner))
         owner = 0;
-    auto* widget = new DialogWidget(FlagsOf(t));
+    const bool child = (t.style & WS_CHILD) != 0;
+    QWidget* parentWidget = child ? WidgetOf(owner) : nullptr;
+    if (child && !parentWidget)
+        return 0;
+    auto* widget = child ? new DialogWidget(Qt::Widget, parentWidget) : new DialogWidget(FlagsOf(t));
     widget->setWindowTitle(QString::fromUtf8(t.caption ? t.caption : ""));
     const HFONT font = TemplateFont(t.font);
     widget->setFont(FontOf(font));
-    widget->winId(); // the native window exists from now on, so its frame is known
+    if (!child)
+        widget->winId(); // the native window exists from now on, so its frame is known
     const RECT client = DialogUnitsToPixels(t.font, 0, 0, t.cx, t.cy);
     widget->setFixedSize(client.right, client.bottom);
+    if (child) {
+        widget->setAutoFillBackground(true);
+        widget->hide();
+    }
 
     auto record = std::make_unique<WindowRecord>();
     record->widget = widget;
     record->object = object;
     record->parent = owner;
+    record->child = child;
     record->kind = ControlKind::Window;
     record->style = t.style;
     record->ownFont = font;
     const HWND hwnd = AddWindow(std::move(record));
     object->m_hWnd = hwnd;
+    if (child)
+        FindWindow(owner)->children.push_back(hwnd);
 
     for (const DialogControl& c : t.controls) {
-        const RECT px = DialogUnitsToPixels(t.font, c.x, c.y, c.cx, c.cy);
+        // A combo box's template height includes its dropped list; closed it is one line high.
+        const int cy = c.kind == ControlKind::ComboBox ? std::min(c.cy, kComboClosedHeight) : c.cy;
+        const RECT px = DialogUnitsToPixels(t.font, c.x, c.y, c.cx, cy);
         CreateControl(hwnd, c.kind, c.id, KindStyle(c.kind) | c.style, c.text, px, nullptr);
     }
 
+    if (child) {
+        const RECT at = DialogUnitsToPixels(t.font, t.x, t.y, 0, 0);
+        widget->move(at.left, at.top);
+        return hwnd;
+    }
     CRect frame;
     object->GetWindowRect(frame);
     if (t.style & DS_CENTER) {

@@ -15,7 +15,7 @@ inline constexpr HWND kDesktopWindow = 0x00010000;
 // changes into WM_SIZE and painting into WM_PAINT.
 class DialogWidget : public QWidget {
 public:
-    explicit DialogWidget(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
+    DialogWidget(Qt::WindowFlags flags, QWidget* parent = nullptr) : QWidget(parent, flags) {}
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -24,7 +24,8 @@ protected:
 };
 
 // Creates the hidden window of `object` with its controls, owned by `owner` (0 = none), placed as
-// the template says. Returns its handle (also stored in object->m_hWnd), 0 on failure.
+// the template says. Returns its handle (also stored in object->m_hWnd), 0 on failure. A template
+// with WS_CHILD (a property page) makes a child window of owner instead, at its template place.
 HWND BuildDialog(const DialogTemplate& dialog, CWnd* object, HWND owner);
 
 } // namespace qv::window

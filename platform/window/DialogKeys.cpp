@@ -16,12 +16,20 @@ bool IsPushButton(const WindowRecord& r) {
     return r.kind == ControlKind::PushButton;
 }
 
+// True for a control of the dialog, also one on a child dialog of it (a property page).
+bool InDialog(const WindowRecord& r, HWND dialog) {
+    for (const WindowRecord* up = &r; up && up->child; up = FindWindow(up->parent))
+        if (up->parent == dialog)
+            return true;
+    return false;
+}
+
 // The control of this dialog that has the focus within the dialog's window.
 WindowRecord* FocusedChild(HWND dialog) {
     QWidget* w = WidgetOf(dialog);
     QWidget* f = w ? w->focusWidget() : nullptr;
     WindowRecord* r = f ? FindWindowOfWidget(f) : nullptr;
-    return r && r->child && r->parent == dialog ? r : nullptr;
+    return r && InDialog(*r, dialog) ? r : nullptr;
 }
 
 } // namespace
@@ -34,7 +42,7 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg) {
     if (!pMsg || pMsg->message != WM_KEYDOWN || !m_hWnd)
         return FALSE;
     const WindowRecord* target = FindWindow(pMsg->hwnd);
-    if (!target || (pMsg->hwnd != m_hWnd && !(target->child && target->parent == m_hWnd)))
+    if (!target || (pMsg->hwnd != m_hWnd && !InDialog(*target, m_hWnd)))
         return FALSE;
     if (pMsg->wParam == VK_ESCAPE) {
         const WindowRecord* cancel = FindChild(m_hWnd, IDCANCEL);
@@ -43,7 +51,7 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg) {
     }
     if (pMsg->wParam == VK_RETURN) {
         if (const WindowRecord* f = FocusedChild(m_hWnd); f && IsPushButton(*f) && Usable(*f)) {
-            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(f->id), BN_CLICKED), f->hwnd);
+            ::SendMessage(f->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(f->id), BN_CLICKED), f->hwnd);
             return TRUE;
         }
         const DWORD def = GetDefID();

@@ -36,6 +36,10 @@ enum class ControlKind {
     Edit,     // single-line edit
     GroupBox,
     ListView, // report-style list view
+    ComboBox, // CBS_DROPDOWN (edit field and list) or CBS_DROPDOWNLIST; CBS_SORT keeps the list sorted;
+              // cy is the height with the list dropped, as in the original templates
+    Spin,     // up-down control; UDS_AUTOBUDDY takes the control before it as its buddy
+    Tab,      // tab control (the property sheet's)
 };
 
 struct DialogFont {
