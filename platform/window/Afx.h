@@ -32,17 +32,23 @@
 #include "platform/CString.h"
 #include "platform/WinUser.h"
 #include "platform/window/CButton.h"
+#include "platform/window/CComboBox.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/CEdit.h"
 #include "platform/window/CListCtrl.h"
+#include "platform/window/CPropertyPage.h"
+#include "platform/window/CPropertySheet.h"
+#include "platform/window/CSpinButtonCtrl.h"
 #include "platform/window/CRect.h"
 #include "platform/window/CStatic.h"
+#include "platform/window/CTabCtrl.h"
 #include "platform/window/CWinApp.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/DataExchange.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/Icons.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/MessageMap.h"
 #include "platform/window/ShellApi.h"
 
@@ -53,5 +59,7 @@ using qv::window::DialogTemplateRegistration;
 using qv::window::MessageMap;
 using qv::window::On;
 using qv::window::OnCommand;
+using qv::window::OnCommandRange;
 using qv::window::OnControl;
+using qv::window::OnControlRange;
 using qv::window::OnMessage;

@@ -48,11 +48,13 @@ CString CTabCtrl::GetItemText(int nItem) const {
 
 void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) const {
     TabCtrlWidget* t = TabOf(*this);
-    const int row = t ? t->RowHeight() : 0;
     const int frame = TabCtrlWidget::kFrame;
+    // The rows of tabs depend on the control's width, known from either rectangle.
+    const int width = (lpRect->right - lpRect->left) + (bLarger ? 2 * frame : 0);
+    const int rows = t ? t->RowsHeight(width) : 0;
     const int sign = bLarger ? -1 : 1;
     lpRect->left += sign * frame;
-    lpRect->top += sign * (row + frame);
+    lpRect->top += sign * (rows + frame);
     lpRect->right -= sign * frame;
     lpRect->bottom -= sign * frame;
 }

@@ -14,6 +14,9 @@ namespace qv::window {
 struct WindowRecord;
 }
 
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
+
 class CWnd {
 public:
     CWnd() = default;
@@ -68,6 +71,9 @@ public:
     void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
     void CheckDlgButton(int nID, UINT nCheck);
     UINT IsDlgButtonChecked(int nID) const;
+    // The control after (GW_HWNDNEXT) or before (GW_HWNDPREV) this one in its dialog's z-order,
+    // which is the template's order; null at either end.
+    CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetParent() const;
     CWnd* GetTopLevelParent() const;
 

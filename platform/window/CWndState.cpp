@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 
+#include <algorithm>
+
 using namespace qv::window;
 
 namespace {
@@ -56,6 +58,20 @@ UINT CWnd::IsDlgButtonChecked(int nID) const {
     WindowRecord* c = FindChild(m_hWnd, static_cast<UINT>(nID));
     auto* b = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
     return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+CWnd* CWnd::GetNextWindow(UINT nFlag) const {
+    WindowRecord* r = Record();
+    WindowRecord* parent = r && r->child ? FindWindow(r->parent) : nullptr;
+    if (!parent)
+        return nullptr;
+    const std::vector<HWND>& order = parent->children;
+    const auto at = std::find(order.begin(), order.end(), m_hWnd);
+    if (at == order.end())
+        return nullptr;
+    if (nFlag == GW_HWNDPREV)
+        return at == order.begin() ? nullptr : FromHandle(*(at - 1));
+    return at + 1 == order.end() ? nullptr : FromHandle(*(at + 1));
 }
 
 CWnd* CWnd::GetParent() const {

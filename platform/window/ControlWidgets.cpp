@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QValidator>
@@ -77,12 +78,13 @@ protected:
             SendMessage(r->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc),
                         static_cast<LPARAM>(r->hwnd));
             QPalette p = palette();
-            if (dc.HasTextColor()) {
-                const COLORREF c = dc.GetTextColor();
-                p.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            } else {
-                p.setColor(QPalette::WindowText, parentWidget()->palette().color(QPalette::WindowText));
-            }
+            const QColor text = dc.HasTextColor()
+                                    ? QColor(GetRValue(dc.GetTextColor()), GetGValue(dc.GetTextColor()),
+                                             GetBValue(dc.GetTextColor()))
+                                    : parentWidget()->palette().color(QPalette::WindowText);
+            // A disabled static keeps the greyed text, as the original draws it.
+            p.setColor(QPalette::Active, QPalette::WindowText, text);
+            p.setColor(QPalette::Inactive, QPalette::WindowText, text);
             if (p != palette())
                 setPalette(p);
         }
@@ -126,6 +128,22 @@ protected:
     }
 };
 
+// Check boxes with the original's small gap between the box and its text, so captions fit the
+// widths the templates give them.
+class CompactCheckStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing)
+            return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* CompactChecks() {
+    static QStyle* style = new CompactCheckStyle; // lives as long as the application
+    return style;
+}
+
 Qt::Alignment TextAlignment(DWORD style) {
     switch (style & 0x3) {
     case SS_CENTER:
@@ -148,6 +166,7 @@ QWidget* MakeWidget(ControlKind kind, DWORD style, const QString& text, QWidget*
     }
     case ControlKind::CheckBox: {
         auto* c = new QCheckBox(text, parent);
+        c->setStyle(CompactChecks());
         QObject::connect(c, &QCheckBox::clicked, c, [c] { NotifyParent(c, BN_CLICKED); });
         return c;
     }

@@ -92,10 +92,8 @@ HWND BuildDialog(const DialogTemplate& t, CWnd* object, HWND owner) {
         widget->winId(); // the native window exists from now on, so its frame is known
     const RECT client = DialogUnitsToPixels(t.font, 0, 0, t.cx, t.cy);
     widget->setFixedSize(client.right, client.bottom);
-    if (child) {
-        widget->setAutoFillBackground(true);
+    if (child)
         widget->hide();
-    }
 
     auto record = std::make_unique<WindowRecord>();
     record->widget = widget;

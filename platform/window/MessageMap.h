@@ -7,6 +7,7 @@
 //         static const MessageMap map{CDialog::GetMessageMap(), {
 //             OnCommand<&CMyDlg::OnReset>(5),                  // WM_COMMAND from control 5, code 0
 //             OnControl<&CMyDlg::OnEditChange>(EN_CHANGE, 1014),
+//             OnCommandRange<&CMyDlg::OnCheck>(1008, 1013),   // void OnCheck(UINT id)
 //             On<WM_TIMER, &CMyDlg::OnTimer>(),              // void OnTimer(UINT_PTR)
 //             On<WM_SHOWWINDOW, &CMyDlg::OnShowWindow>(),    // void OnShowWindow(BOOL, UINT)
 //             OnMessage<&CMyDlg::OnTrayNotify>(WM_USER + 1),   // LRESULT OnTrayNotify(WPARAM, LPARAM)
@@ -117,6 +118,18 @@ template <auto F> MessageEntry OnControl(WORD code, UINT id) {
 // Command (menu, accelerator, button click: code 0) from id; handler void().
 template <auto F> MessageEntry OnCommand(UINT id) {
     return OnControl<F>(BN_CLICKED, id);
+}
+
+// Notification (code) from any control of the id range; handler void(UINT id) learns which.
+template <auto F> LRESULT IdCall(CWnd* w, WPARAM wp, LPARAM) {
+    (Self<F>(w)->*F)(static_cast<UINT>(LOWORD(wp)));
+    return 0;
+}
+template <auto F> MessageEntry OnControlRange(WORD code, UINT first, UINT last) {
+    return {WM_COMMAND, code, first, last, &IdCall<F>};
+}
+template <auto F> MessageEntry OnCommandRange(UINT first, UINT last) {
+    return OnControlRange<F>(BN_CLICKED, first, last);
 }
 
 // Any message, raw: LRESULT handler(WPARAM, LPARAM). For user messages and tray callbacks.

@@ -1,0 +1,23 @@
+#pragma once
+// The settings program's message boxes, as one table: start-up (1, 2), driver check (3, 4), the
+// watchdog timeout out of range (5) and the question on closing with changes (6). Each is a
+// CQV_MdlMsgbox without owner.
+
+namespace qv::config {
+
+enum class Message {
+    AlreadyRunning = 1,
+    SocketsFailed = 2,
+    DriverNotFound = 3,
+    DriverTooOld = 4,
+    TimeoutOutOfRange = 5,
+    SaveChanges = 6,
+};
+
+inline constexpr int kFirstButton = 5500;  // "OK" or "Yes"
+inline constexpr int kSecondButton = 5501; // "No"
+
+// Shows the box and returns DoModal's result.
+int ShowMessage(Message message);
+
+} // namespace qv::config
