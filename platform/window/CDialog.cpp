@@ -113,8 +113,12 @@ int CDialog::DoModal() {
     std::erase(ModalDialogs(), this);
     if (quit)
         m_nModalResult = -1;
-    if (reenableOwner && FindWindow(ownerHwnd))
+    if (reenableOwner && FindWindow(ownerHwnd)) {
         owner->EnableWindow(TRUE);
+        // As the original: the owner is the active window again, its focus where it was.
+        if (owner->IsWindowVisible())
+            owner->SetForegroundWindow();
+    }
     if (m_hWnd)
         DestroyWindow();
     if (quit)
@@ -130,6 +134,10 @@ void CDialog::EndDialog(int nResult) {
     } else {
         ShowWindow(SW_HIDE);
     }
+}
+
+BOOL CDialog::IsModalRunning() const {
+    return m_pModal && !m_pModal->ended ? TRUE : FALSE;
 }
 
 BOOL CDialog::DestroyWindow() {

@@ -37,6 +37,8 @@ public:
     virtual int DoModal();
     // Modal: ends the loop with nResult. Modeless: hides the window.
     void EndDialog(int nResult);
+    // TRUE while the modal loop runs and EndDialog has not been called yet.
+    BOOL IsModalRunning() const;
 
     virtual BOOL OnInitDialog(); // runs UpdateData(FALSE); returns TRUE
     virtual void OnOK();         // UpdateData(TRUE), then EndDialog(IDOK)
