@@ -94,12 +94,15 @@ protected:
 
 class EditWidget : public QLineEdit {
 public:
-    EditWidget(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    EditWidget(const QString& text, QWidget* parent) : QLineEdit(text, parent), m_nLength(text.size()) {
         setValidator(new TypingLimit(this));
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& now) { m_nLength = now.size(); });
     }
     // The most characters typing may bring the text to; text the program sets is kept whole,
     // as the original's limit held only for the keyboard.
     int m_nLimit = 0;
+    // The length of the text before the change being checked.
+    qsizetype m_nLength;
 
 private:
     class TypingLimit : public QValidator {
@@ -107,7 +110,7 @@ private:
         explicit TypingLimit(EditWidget* edit) : QValidator(edit), m_edit(edit) {}
         State validate(QString& input, int&) const override {
             const int limit = m_edit->m_nLimit;
-            if (limit > 0 && input.size() > limit && input.size() > m_edit->text().size())
+            if (limit > 0 && input.size() > limit && input.size() > m_edit->m_nLength)
                 return Invalid;
             return Acceptable;
         }
