@@ -59,7 +59,9 @@ protected:
         m_inFlight.push_back(&copy);
         QCoreApplication::sendEvent(target, &copy);
         m_inFlight.pop_back();
-        ev->setAccepted(copy.isAccepted());
+        // The copy has made its whole way, up through the parents that ignore it; the original
+        // must not go up again, or each parent would pre-translate the same key once more.
+        ev->accept();
         return true;
     }
 

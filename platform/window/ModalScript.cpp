@@ -32,6 +32,14 @@ int QtKeyOf(UINT vk) {
         return Qt::Key_Tab;
     case VK_SPACE:
         return Qt::Key_Space;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
     default:
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
             return static_cast<int>(vk);

@@ -30,7 +30,7 @@ int PendingModalScripts();
 
 // Clicks the control with that id, as the mouse would (nothing when it is disabled or hidden).
 void PressButton(CWnd& dialog, int id);
-// Presses and releases a key (Escape, Enter, Tab, space, A-Z, 0-9) on the window's focused
+// Presses and releases a key (Escape, Enter, Tab, space, arrows, A-Z, 0-9) on the window's focused
 // control, through the application's key path.
 void PressKey(CWnd& window, UINT vk);
 // Clicks the window's close box.
