@@ -8,4 +8,6 @@ qv_add_test(platform_window_tests
         ${CMAKE_CURRENT_LIST_DIR}/WindowGeometryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WindowTrayTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WindowSendWaitTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowSheetTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WindowInputControlsTest.cpp
     LIBS qvwindow)
