@@ -179,8 +179,18 @@ BOOL CPropertySheet::ShowPage(int nPage) {
     m_nActive = nPage;
     tab->SetCurSel(nPage);
     page->OnSetActive();
-    if (QWidget* w = WidgetOf(page->m_hWnd))
+    if (QWidget* w = WidgetOf(page->m_hWnd)) {
         w->raise();
+        // Tab goes from the tabs into the shown page's controls, then on to the buttons, as the
+        // original.
+        QWidget* previous = WidgetOf(tab->m_hWnd);
+        if (WindowRecord* r = FindWindow(page->m_hWnd))
+            for (HWND control : r->children)
+                if (QWidget* c = WidgetOf(control); c && previous && c->focusPolicy() != Qt::NoFocus) {
+                    QWidget::setTabOrder(previous, c);
+                    previous = c;
+                }
+    }
     page->ShowWindow(SW_SHOW);
     if (old && old != page && old->m_hWnd) {
         // The focus leaves with the page, to the tabs, as the operator's click put it there.

@@ -198,3 +198,19 @@ TEST_F(SheetTest, TabsWrapIntoRowsWithTheSelectedRowNextToThePage) {
         EXPECT_EQ(tab->TabRect(8).bottom(), bottom);
     });
 }
+
+TEST_F(SheetTest, ArrowsChooseTabsAndTabGoesIntoThePage) {
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&small);
+    sheet.AddPage(&tall);
+    Run(sheet, [&] {
+        EXPECT_EQ(CWnd::GetFocus(), sheet.GetTabControl());
+        PressKey(sheet, VK_RIGHT);
+        PumpMessagesFor(20);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        PressKey(sheet, VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), tall.GetDlgItem(IDC_PAGE_CHECK));
+        PressKey(sheet, VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), sheet.GetDlgItem(IDOK));
+    });
+}
