@@ -2,7 +2,7 @@
 // Backlight, 154 SMART, 130 Universal Input and 135 Remote Reset (dialog units, "MS Sans Serif" 8).
 // Each is a child page whose caption is its tab's text.
 #include "config/ConfigIds.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 #include <array>
 

@@ -14,7 +14,6 @@
 #include "core/CQV_Registry.h"
 #include "core/IconResources.h"
 #include "platform/window/MessagePump.h"
-#include "platform/window/MessageQueue.h"
 
 using qv::config::Message;
 using qv::config::ShowMessage;
@@ -67,7 +66,7 @@ int CQV_PropertySheet::CheckDriver() {
     int nResult = GetDrvHandle();
     for (int nCount = 0; nResult != 0;) {
         qv::window::PumpMessagesFor(waitMs);
-        if (qv::window::QuitPosted())
+        if (qv::window::QuitRequested())
             return 0;
         if (++nCount > nRetry)
             break;

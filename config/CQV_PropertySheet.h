@@ -8,7 +8,7 @@
 // asking when something changed. Return runs OK from anywhere; Escape does nothing.
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 class CQV_SettingsPage;
 class CQV_PropertyPageWDT;

@@ -6,7 +6,7 @@
 // (IsChanged). Between these the members are the truth; the registry is not touched.
 // Check boxes and text boxes are bound to members by control id: a click toggles the member and
 // runs the box's enabling rule (UpdateControls), a change copies the text.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 #include <vector>
 

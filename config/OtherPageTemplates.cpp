@@ -2,7 +2,7 @@
 // Mirror and 153 Remote RAS (dialog units, "MS Sans Serif" 8). The order of the rows is the
 // controls' z-order, which the remote page's enabling walks.
 #include "config/ConfigIds.h"
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 
 namespace {
 

@@ -11,6 +11,9 @@ void PumpMessages();
 bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs);
 // Handles messages for ms milliseconds.
 void PumpMessagesFor(int ms);
+// True once the program has been asked to quit (PostQuitMessage, also from a termination
+// signal): code waiting this way should stop waiting.
+bool QuitRequested();
 
 // The quit request of PostQuitMessage: once posted it stays, and every loop ends at once.
 bool QuitPosted();

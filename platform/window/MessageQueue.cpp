@@ -177,6 +177,10 @@ void DispatchPendingSends() {
         QCoreApplication::sendPostedEvents(d, kSent);
 }
 
+bool QuitRequested() {
+    return QuitPosted();
+}
+
 void PumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -3,9 +3,6 @@
 #include "core/CQV_Registry.h"
 #include "platform/Registry.h"
 #include "platform/window/ModalScript.h"
-#include "platform/window/WindowTable.h"
-
-#include <QPushButton>
 
 #include <cstring>
 
@@ -47,9 +44,8 @@ std::shared_ptr<BoxSeen> AnswerNextBox(int buttonId) {
         seen->line2 = text.str();
         seen->defaultButton = 0;
         for (int id = 5500; id < 5504; ++id)
-            if (auto* b = qobject_cast<QPushButton*>(
-                    qv::window::WidgetOf(box.GetDlgItem(id) ? box.GetDlgItem(id)->m_hWnd : 0));
-                b && b->isDefault())
+            if (auto* b = dynamic_cast<CButton*>(box.GetDlgItem(id));
+                b && b->GetButtonStyle() == BS_DEFPUSHBUTTON)
                 seen->defaultButton = id;
         if (buttonId == 0)
             qv::window::PressKey(box, VK_ESCAPE);

@@ -1,6 +1,6 @@
 // The property sheet and its pages: page windows made on first display, the shown page's veto on
 // leaving, WM_SHOWWINDOW, the rows of tabs and the operator's click on one, the standard buttons.
-#include "platform/Afx.h"
+#include "platform/window/Afx.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
 #include "platform/window/TabCtrlWidget.h"
