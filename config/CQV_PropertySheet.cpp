@@ -15,6 +15,8 @@
 #include "core/IconResources.h"
 #include "platform/window/MessagePump.h"
 
+#include <syslog.h>
+
 using qv::config::Message;
 using qv::config::ShowMessage;
 
@@ -159,8 +161,17 @@ void CQV_PropertySheet::OnButtonCancel() {
 }
 
 int CQV_PropertySheet::SaveAllPages() {
-    for (int i = 0; i < kPageCount; ++i)
+    int failed = 0;
+    for (int i = 0; i < kPageCount; ++i) {
         SettingsPage(i)->SaveToRegistry();
+        failed += SettingsPage(i)->m_nFailedWrites;
+    }
+    // The operator must not believe a refused save took effect; the sheet still closes.
+    if (failed > 0) {
+        ::syslog(LOG_ERR, "qvconfig: the settings store refused %d value(s); the settings were not saved",
+                 failed);
+        ShowMessage(Message::SaveFailed);
+    }
     return 1;
 }
 

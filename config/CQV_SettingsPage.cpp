@@ -77,10 +77,11 @@ int CQV_SettingsPage::LoadFromRegistry() {
 
 void CQV_SettingsPage::SaveToRegistry() {
     CQV_Registry reg(m_strKey);
+    m_nFailedWrites = 0;
     for (int i = 0; i <= m_nLastAccess; ++i) {
         reg.SetRegAccessKey(m_strKey, i);
-        if (PutRegValue(&reg, i))
-            reg.Write();
+        if (PutRegValue(&reg, i) && reg.Write() != ERROR_SUCCESS)
+            ++m_nFailedWrites;
     }
 }
 

@@ -35,6 +35,7 @@ public:
 
     // 0 when every value was read, else the store's status of the first that failed.
     virtual int LoadFromRegistry();
+    // Writes every value; the writes the store refused are counted in m_nFailedWrites.
     void SaveToRegistry();
     // 1 when a value differs from the store or cannot be read, else 0.
     int IsChanged();
@@ -46,6 +47,8 @@ public:
     virtual void UpdateControls(int nMode);
 
     const CString& Key() const { return m_strKey; }
+
+    int m_nFailedWrites = 0; // of the last SaveToRegistry
 
 protected:
     const MessageMap* GetMessageMap() const override;

@@ -26,6 +26,12 @@ constexpr MessageText kTexts[] = {
     {"The old orvane driver version.", "Update the driver.", {"OK"}, 1, 1, "Error Message"},
     {"Please entry an integer between 5 and 255", " ", {"OK"}, 1, 0, "Error Message"},
     {"Save changes to the registry?", " ", {"Yes", "No", "Cancel"}, 3, 1, "Confirmation Message"},
+    {"The settings could not be saved.",
+     "The settings store cannot be written.",
+     {"OK"},
+     1,
+     1,
+     "Error Message"},
 };
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "config/CQV_PropertyPageRemoteRas.h"
 #include "config/CQV_PropertyPageVolt.h"
 #include "config/CQV_PropertyPageWDT.h"
+#include "tests/platform/registry/Unprivileged.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
 
 using namespace qv::test;
 
@@ -139,4 +143,27 @@ TEST_F(PagesTest, AnUnreadableRewrittenValueIsLeftAlone) {
     EXPECT_EQ(GetSetting("SMART", "Polling"), std::nullopt);
     EXPECT_EQ(GetSetting("TEMP", "Event"), std::nullopt);
     EXPECT_EQ(GetSetting("SMART", "Logfile"), "0");
+}
+
+// A store that refuses the save: counted page by page, so the sheet can tell the operator.
+TEST_F(PagesTest, WritesTheStoreRefusesAreCounted) {
+    for (const char* file : {"registry.db", "registry.db-wal", "registry.db-shm"})
+        ::chmod(m_state.file(file).c_str(), 0444);
+    ::chmod(m_state.path().c_str(), 0555);
+    ::setenv("QV_MSGBOX_ANSWER", "1", 1); // the box prints itself in the child instead of showing
+    qv::test::RunUnprivileged([](qv::test::Failures& f) {
+        CQV_PropertySheet sheet;
+        qv::test::CheckEq(f, sheet.IsAnyPageChanged(), 0, "the store still reads");
+        sheet.SaveAllPages();
+        for (int i = 0; i < CQV_PropertySheet::kPageCount; ++i)
+            qv::test::Check(f, sheet.SettingsPage(i)->m_nFailedWrites > 0, "page " + std::to_string(i));
+    });
+    ::unsetenv("QV_MSGBOX_ANSWER");
+    ::chmod(m_state.path().c_str(), 0755);
+    for (const char* file : {"registry.db", "registry.db-wal", "registry.db-shm"})
+        ::chmod(m_state.file(file).c_str(), 0644);
+    CQV_PropertySheet sheet;
+    sheet.SaveAllPages();
+    for (int i = 0; i < CQV_PropertySheet::kPageCount; ++i)
+        EXPECT_EQ(sheet.SettingsPage(i)->m_nFailedWrites, 0) << i;
 }
