@@ -42,6 +42,7 @@ BOOL CConfigApp::InitInstance() {
     defaults.CreateDefaultReg();
 
     CQV_PropertySheet sheet;
+    sheet.ReportUnreadSettings();
     if (sheet.CheckDriver() == 1) {
         sheet.SetTitle(kTitle);
         sheet.DoModal();

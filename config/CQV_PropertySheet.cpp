@@ -175,6 +175,19 @@ int CQV_PropertySheet::SaveAllPages() {
     return 1;
 }
 
+int CQV_PropertySheet::ReportUnreadSettings() {
+    CString keys;
+    for (int i = 0; i < kPageCount; ++i)
+        if (SettingsPage(i)->m_nLoadStatus != 0)
+            keys += CString(keys.IsEmpty() ? "" : ", ") + SettingsPage(i)->Key();
+    if (keys.IsEmpty())
+        return 0;
+    ::syslog(LOG_ERR, "qvconfig: the settings of %s could not be read; those pages start switched off",
+             keys.c_str());
+    ShowMessage(Message::ReadFailed);
+    return 1;
+}
+
 int CQV_PropertySheet::IsAnyPageChanged() {
     for (int i = 0; i < kPageCount; ++i)
         if (SettingsPage(i)->IsChanged() == 1)

@@ -41,6 +41,8 @@ public:
     int IsAnyPageChanged();
     // The pages in page order, as the sheet saves and compares them.
     CQV_SettingsPage* SettingsPage(int nIndex) const;
+    // Tells the operator and syslog once when a page could not read its settings; 1 then.
+    int ReportUnreadSettings();
 
     CButton m_btnOk;
     CButton m_btnCancel;

@@ -48,7 +48,8 @@ const CQV_SettingsPage::Value* CQV_SettingsPage::Find(int nAccess) const {
 }
 
 void CQV_SettingsPage::Load() {
-    if (LoadFromRegistry() != 0)
+    m_nLoadStatus = LoadFromRegistry();
+    if (m_nLoadStatus != 0)
         ClearAfterFailedLoad();
 }
 

@@ -49,6 +49,7 @@ public:
     const CString& Key() const { return m_strKey; }
 
     int m_nFailedWrites = 0; // of the last SaveToRegistry
+    int m_nLoadStatus = 0;   // of the load at construction: 0, or the store's status of the failed read
 
 protected:
     const MessageMap* GetMessageMap() const override;

@@ -2,6 +2,8 @@
 
 #include "core/CQV_MdlMsgbox.h"
 
+#include <iterator>
+
 namespace qv::config {
 namespace {
 
@@ -32,7 +34,15 @@ constexpr MessageText kTexts[] = {
      1,
      1,
      "Error Message"},
+    {"The settings could not be read.",
+     "Pages without their settings start switched off.",
+     {"OK"},
+     1,
+     1,
+     "Error Message"},
 };
+// One row per message, in the order of their numbers.
+static_assert(std::size(kTexts) == static_cast<size_t>(Message::ReadFailed));
 
 } // namespace
 

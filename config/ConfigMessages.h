@@ -1,7 +1,7 @@
 #pragma once
 // The settings program's message boxes, as one table: start-up (1, 2), driver check (3, 4), the
 // watchdog timeout out of range (5), the question on closing with changes (6), and a save the
-// settings store refused (7). Each is a CQV_MdlMsgbox without owner.
+// settings store refused (7) or settings it could not read (8). Each is a CQV_MdlMsgbox without owner.
 
 namespace qv::config {
 
@@ -12,7 +12,8 @@ enum class Message {
     DriverTooOld = 4,
     TimeoutOutOfRange = 5,
     SaveChanges = 6,
-    SaveFailed = 7, // not among the original's boxes: a save the store refused is told once
+    SaveFailed = 7, // not among the original's boxes: a save the store refused is told once,
+    ReadFailed = 8, // and so are settings it could not read at start-up
 };
 
 inline constexpr int kFirstButton = 5500;  // "OK" or "Yes"

@@ -3,13 +3,16 @@
 #include "ConfigFixture.h"
 
 #include "config/CConfigApp.h"
+#include "config/CQV_PropertyPageVolt.h"
 #include "config/ConfigIds.h"
 #include "platform/NamedMutex.h"
+#include "platform/Registry.h"
 #include "platform/window/CTabCtrl.h"
 #include "platform/window/ModalScript.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace qv::test;
@@ -176,3 +179,29 @@ TEST_P(ConfigVersionTest, OldOrUnreadableVersionGivesMessageFour) {
 INSTANTIATE_TEST_SUITE_P(Versions, ConfigVersionTest,
                          ::testing::Values(VersionCase{1, 0, true, true}, VersionCase{0, 9, true, false},
                                            VersionCase{2, 0, true, true}, VersionCase{1, 0, false, false}));
+
+// Settings that cannot be read (a text too long for the store's buffer): told once, and the
+// page starts switched off.
+TEST_F(ConfigTest, UnreadableSettingsAreToldOnce) {
+    {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string text(300, 'x');
+        ASSERT_EQ(RegSetValueEx(key, "Popedit", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    CQV_PropertySheet sheet;
+    EXPECT_EQ(sheet.m_pPageVolt->m_nLoadStatus, ERROR_MORE_DATA);
+    EXPECT_EQ(sheet.m_pPageVolt->m_nFlag, 0);
+    auto seen = AnswerNextBox(5500);
+    EXPECT_EQ(sheet.ReportUnreadSettings(), 1);
+    EXPECT_EQ(seen->line1, "The settings could not be read.");
+    SetSetting("VOLT", "Popedit", "%s Power Supply Error");
+    CQV_PropertySheet repaired;
+    EXPECT_EQ(repaired.ReportUnreadSettings(), 0);
+    EXPECT_EQ(qv::window::PendingModalScripts(), 0);
+}
