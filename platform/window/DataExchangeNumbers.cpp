@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <climits>
+#include <type_traits>
 
 namespace {
 
@@ -67,10 +68,12 @@ void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
     SetDlgItemText(nID, text);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+// Both numeric forms: decimal text towards the control, the parsed number back, or the prompt.
+template <class Number> void ExchangeNumber(CDataExchange* pDX, int nIDC, Number& value, const char* prompt) {
+    constexpr bool isSigned = std::is_signed_v<Number>;
     if (!pDX->m_bSaveAndValidate) {
         CString text;
-        text.Format("%d", value);
+        text.Format(isSigned ? "%d" : "%u", value);
         DDX_Text(pDX, nIDC, text);
         return;
     }
@@ -78,27 +81,18 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     long long v = 0;
     if (pDX->m_bFailed)
         return;
-    if (!ParseNumber(text, true, true, &v))
-        pDX->FailWithPrompt("Please enter an integer.");
+    if (!ParseNumber(text, isSigned, true, &v))
+        pDX->FailWithPrompt(prompt);
     else
-        value = static_cast<int>(v);
+        value = static_cast<Number>(v);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+    ExchangeNumber(pDX, nIDC, value, "Please enter an integer.");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-    if (!pDX->m_bSaveAndValidate) {
-        CString text;
-        text.Format("%u", value);
-        DDX_Text(pDX, nIDC, text);
-        return;
-    }
-    const CString text = ControlText(pDX, nIDC);
-    long long v = 0;
-    if (pDX->m_bFailed)
-        return;
-    if (!ParseNumber(text, false, true, &v))
-        pDX->FailWithPrompt("Please enter a positive integer.");
-    else
-        value = static_cast<UINT>(v);
+    ExchangeNumber(pDX, nIDC, value, "Please enter a positive integer.");
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
