@@ -2,7 +2,7 @@
 # End to end: an operator changes settings in the real qvconfig while the real qvwatch runs, on
 # an X server of their own (Xvfb, no window manager), with xdotool's keys as an operator's:
 #   1. Escape does nothing; on the "Voltage" page "Enable" is switched off and Return presses OK:
-#      qvreg shows "Flag" = "0" and qvwatch's +12V status box turns disabled at its next poll.
+#      qvreg shows "Flag" = "0" and qvwatch's seven voltage rows turn disabled at its next poll.
 #   2. With the monitor stopped, a timeout of 60 typed on the "Watchdog Timer" page and OK:
 #      the simulated board's watchdog period is 60.
 #   3. A change, then the close box (WM_DELETE_WINDOW, as a window manager sends it): the
@@ -61,16 +61,21 @@ config_ended() {
 
 setting() { "$bin/qvreg" query "HKLM\\SOFTWARE\\QV3820\\$1" "$2"; }
 
-# The +12V status box of qvwatch's user window (template 104: 200, 50, 47, 14): a point inside it,
-# clear of its text and border.
+# The seven voltage status boxes of qvwatch's user window (template 104: x 200, width 47, rows at
+# y 24 to 102): a point inside each, clear of its text and border.
 start_monitor user
 wait_polling
 wait_for 30 find_window Orvane || fail "no monitor window within 30 s"
 eval "$(xdotool getwindowgeometry --shell "$win")"
-box_x=$((X + $(px_x 243)))
-box_y=$((Y + $(px_y 53)))
-enabled_colour="$(xwin pixel "$box_x" "$box_y")"
-echo "+12V status box at ($box_x, $box_y): $enabled_colour while monitored"
+rows=(24 37 50 63 76 89 102)
+colours() { # the colour of each voltage box, one line each
+    local y
+    for y in "${rows[@]}"; do
+        xwin pixel $((X + $(px_x 243))) $((Y + $(px_y $((y + 3)))))
+    done
+}
+monitored="$(colours)"
+echo "voltage boxes while monitored: $(tr '\n' ';' <<<"$monitored")"
 
 # 1. Escape, then "Voltage" (two tabs right), "Enable" (the page's first control) off, Return.
 start_config
@@ -82,9 +87,14 @@ keys Right Right Tab space Return
 config_ended "Return"
 [ "$(setting VOLT Flag)" = 0 ] || fail "VOLT Flag is \"$(setting VOLT Flag)\" after OK, not 0"
 echo "qvreg: VOLT Flag = 0 after OK"
-box_disabled() { [ "$(xwin pixel "$box_x" "$box_y")" != "$enabled_colour" ]; }
-wait_for 5 box_disabled || fail "the monitor's +12V box still looks monitored 5 s after the change"
-echo "+12V status box: $(xwin pixel "$box_x" "$box_y") after the next poll"
+# Every row turned from the monitored look to another, the same for all seven.
+rows_disabled() {
+    local now
+    now="$(colours)"
+    [ "$(sort -u <<<"$now" | wc -l)" -eq 1 ] && ! grep -qxF -f <(sort -u <<<"$monitored") <<<"$now"
+}
+wait_for 5 rows_disabled || fail "the monitor's voltage rows still look monitored 5 s after the change: $(colours | tr '\n' ';')"
+echo "voltage boxes after the next poll: $(colours | tr '\n' ';')"
 stop_monitor
 
 # 2. The watchdog page (the first): Tab to "Enable", Tab to the timeout box, 60, Return.
