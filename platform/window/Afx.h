@@ -22,6 +22,9 @@
 //   3. Modal: DoModal() returns EndDialog's code (Escape and the close box: IDCANCEL = 2).
 //      Modeless: Create(id, parent); hidden unless the template has WS_VISIBLE; SetTimer/KillTimer
 //      deliver WM_TIMER through the queue, also while a modal box is open.
+// A property sheet (CPropertySheet.h) holds pages, each a CPropertyPage on a template with
+// WS_CHILD whose caption is its tab; the data exchange (DataExchange.h) moves checks, texts and
+// numbers between controls and members, with the standard prompts for values that do not fit.
 // Messages: PostMessage from any thread; SendMessage calls the handler directly on the window
 // thread and, from another thread, blocks until the window thread has handled it.
 // Geometry is in pixels; dialog units map by the dialog font's base units (6 x 13 for Sans 8).
