@@ -6,6 +6,7 @@
 #include "config/CQV_PropertyPageRemoteRas.h"
 #include "config/CQV_PropertyPageVolt.h"
 #include "config/CQV_PropertyPageWDT.h"
+#include "config/SettingsText.h"
 #include "tests/platform/registry/Unprivileged.h"
 
 #include <cstdlib>
@@ -166,4 +167,30 @@ TEST_F(PagesTest, WritesTheStoreRefusesAreCounted) {
     sheet.SaveAllPages();
     for (int i = 0; i < CQV_PropertySheet::kPageCount; ++i)
         EXPECT_EQ(sheet.SettingsPage(i)->m_nFailedWrites, 0) << i;
+}
+
+TEST(SettingsText, NumbersAndAddressesAsTheStoreHoldsThem) {
+    struct NumberCase {
+        const char* text;
+        DWORD value;
+    } numbers[] = {{"30", 30},
+                   {"30s", 30},
+                   {"", 0},
+                   {" 5", 0},
+                   {"-5", 0},
+                   {"abc", 0},
+                   {"4294967295", 4294967295u},
+                   {"99999999999", 4294967295u}};
+    for (const NumberCase& c : numbers)
+        EXPECT_EQ(qv::config::LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+    struct AddressCase {
+        const char* text;
+        DWORD address;
+    } addresses[] = {
+        {"192.168.0.5", 0xC0A80005},     {"0.0.0.0", 0},      {"", 0}, {"not an address", 0xFFFFFFFF},
+        {"255.255.255.255", 0xFFFFFFFF}, {"10.1", 0x0A000001}};
+    for (const AddressCase& c : addresses)
+        EXPECT_EQ(qv::config::ParseAddress(c.text), c.address) << '"' << c.text << '"';
+    for (const char* dotted : {"192.168.0.5", "0.0.0.0", "255.255.255.255"})
+        EXPECT_EQ(qv::config::AddressText(qv::config::ParseAddress(dotted)), dotted);
 }
