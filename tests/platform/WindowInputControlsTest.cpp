@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 using namespace qv::window;
@@ -186,20 +187,25 @@ TEST_F(InputsTest, TypingStopsAtTheLimitButTheProgramsTextStaysWhole) {
     EXPECT_EQ(edit->GetLimitText(), 3u);
 }
 
-TEST(LocalHost, AddressesComeFromTheSeamOrTheInterfaces) {
+TEST(LocalHost, TheHostEntryLeavesLoopbackOutUnlessItIsAll) {
+    const std::vector<std::uint32_t> lan{0xC0A80005}, loop{0x7F000001},
+        both{0x7F000001, 0xC0A80005, 0x0A000007};
+    EXPECT_EQ(qv::HostEntryOf(both), (std::vector<std::uint32_t>{0xC0A80005, 0x0A000007}));
+    EXPECT_EQ(qv::HostEntryOf(loop), loop);
+    EXPECT_EQ(qv::HostEntryOf(lan), lan);
+    EXPECT_TRUE(qv::HostEntryOf({}).empty());
     {
-        qv::ScopedHostAddresses fake(std::vector<DWORD>{0xC0A80005, 0x7F000001});
-        EXPECT_EQ(qv::LocalHostAddresses(), (std::vector<DWORD>{0xC0A80005, 0x7F000001}));
+        qv::ScopedHostAddresses fake(both);
+        EXPECT_EQ(qv::LocalHostAddresses(), qv::HostEntryOf(both));
     }
     {
         qv::ScopedHostAddresses failing(std::nullopt);
         EXPECT_EQ(qv::LocalHostAddresses(), std::nullopt);
     }
-    // The machine's own: never empty, and loopback only when there is nothing else.
+    // The machine's own: loopback only when there is nothing else.
     const auto real = qv::LocalHostAddresses();
     ASSERT_TRUE(real.has_value());
-    ASSERT_FALSE(real->empty());
-    for (DWORD a : *real) {
+    for (std::uint32_t a : *real) {
         if ((a >> 24) == 127) {
             EXPECT_EQ(real->size(), 1u);
         }
