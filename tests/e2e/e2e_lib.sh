@@ -11,7 +11,9 @@ e2e_init() { # BIN CASE
     trap e2e_cleanup EXIT
     # Never a real shutdown, never a real speaker; tones return at once but are still recorded.
     # Message boxes answer "OK" at once and print themselves to standard error.
+    # The simulated board, whatever board description this machine has.
     export QV_STATE_DIR="$state" QV_MSGBOX_ANSWER=1 QV_POWER=dry-run QV_BEEP_SCALE=0 QV_BEEP_DEVICE=none
+    export QV_BOARD_CONF=""
 }
 
 e2e_cleanup() {

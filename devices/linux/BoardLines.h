@@ -1,0 +1,33 @@
+#pragma once
+// The board's digital lines as the description gives them. A line is requested the first time it
+// is used and held from then on, so a program that only opens the driver (the settings program)
+// takes no line from the monitor. Outputs start off.
+#include "BoardDescription.h"
+#include "GpioPort.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace qv::hw {
+
+class BoardLines {
+public:
+    BoardLines(GpioPort& port, const std::map<LineRole, LineSpec>& specs) : m_port(port), m_specs(specs) {}
+
+    // Every described chip is there and has the line; false with the fault (and its line).
+    bool Check(DescriptionFault& fault);
+
+    bool Has(LineRole role) const { return m_specs.count(role) != 0; }
+    bool Get(LineRole role, int& value);
+    bool Set(LineRole role, int value);
+
+private:
+    GpioLine* Line(LineRole role);
+
+    GpioPort& m_port;
+    const std::map<LineRole, LineSpec>& m_specs;
+    std::array<std::unique_ptr<GpioLine>, kLineRoleCount> m_lines;
+};
+
+} // namespace qv::hw

@@ -1,0 +1,94 @@
+#include "DiskCommands.h"
+
+#include <scsi/sg.h>
+
+namespace qv::hw {
+namespace {
+
+constexpr unsigned kTimeoutMs = 10000;
+constexpr unsigned short kDriverSense = 0x08;
+constexpr std::uint8_t kPowerModeStandby = 0x00;
+
+} // namespace
+
+bool DiskCommands::Reachable() {
+    int error = 0;
+    return m_opener.Open(m_path, error) != nullptr;
+}
+
+std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaCommand command) {
+    const AtaRequest request = RequestFor(command);
+    Cdb cdb = PassThroughCdb(request);
+    Answer answer;
+    std::uint8_t sense[32] = {};
+    sg_io_hdr_t io{};
+    io.interface_id = 'S';
+    io.cmd_len = static_cast<unsigned char>(cdb.size());
+    io.cmdp = cdb.data();
+    io.mx_sb_len = sizeof sense;
+    io.sbp = sense;
+    io.timeout = kTimeoutMs;
+    io.dxfer_direction = request.dataIn ? SG_DXFER_FROM_DEV : SG_DXFER_NONE;
+    if (request.dataIn) {
+        io.dxferp = answer.sector.data();
+        io.dxfer_len = static_cast<unsigned>(answer.sector.size());
+    }
+    if (node.Ioctl(SG_IO, &io) != 0 || io.host_status != 0 || (io.driver_status & ~kDriverSense) != 0)
+        return std::nullopt;
+    const std::optional<AtaRegisters> registers = RegistersFromSense(sense, io.sb_len_wr);
+    if (registers) {
+        if (registers->status & (kAtaStatusError | kAtaStatusFault))
+            return std::nullopt;
+        answer.registers = *registers;
+    } else if (io.status != 0 || request.wantRegisters) {
+        return std::nullopt;
+    }
+    if (request.dataIn && io.resid != 0)
+        return std::nullopt;
+    return answer;
+}
+
+bool DiskCommands::Sleeping(DeviceNode& node) {
+    const std::optional<Answer> mode = Send(node, AtaCommand::CheckPowerMode);
+    return mode && mode->registers.count == kPowerModeStandby;
+}
+
+std::optional<DiskCommands::Answer> DiskCommands::Ask(AtaCommand command) {
+    int error = 0;
+    const std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
+    if (!node)
+        return std::nullopt;
+    if (const auto last = m_last.find(command); last != m_last.end() && Sleeping(*node))
+        return last->second;
+    std::optional<Answer> answer = Send(*node, command);
+    if (answer)
+        m_last[command] = *answer;
+    return answer;
+}
+
+bool DiskCommands::Sector(AtaCommand command, dev::Sector& sector) {
+    const std::optional<Answer> answer = Ask(command);
+    if (answer)
+        sector = answer->sector;
+    return answer.has_value();
+}
+
+bool DiskCommands::EnableSmart() {
+    return Ask(AtaCommand::SmartEnable).has_value();
+}
+
+bool DiskCommands::SmartStatus(int& status) {
+    const std::optional<Answer> answer = Ask(AtaCommand::SmartReturnStatus);
+    const std::optional<int> verdict = answer ? SmartVerdict(answer->registers) : std::nullopt;
+    if (verdict)
+        status = *verdict;
+    return verdict.has_value();
+}
+
+bool DiskCommands::Standby() {
+    int error = 0;
+    const std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
+    return node && Send(*node, AtaCommand::StandbyImmediate).has_value();
+}
+
+} // namespace qv::hw

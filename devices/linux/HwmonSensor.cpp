@@ -1,0 +1,95 @@
+#include "HwmonSensor.h"
+
+#include "HwmonChips.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::hw {
+namespace {
+
+std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const char* suffix) {
+    const std::optional<long long> raw = sysfs.ReadNumber(s.base + suffix);
+    if (!raw)
+        return std::nullopt;
+    return ChannelValue(*raw, s.temperature, s.scale, s.offset);
+}
+
+} // namespace
+
+int ChannelValue(long long reading, bool temperature, double scale, double offset) {
+    const double unit = temperature ? static_cast<double>(reading) / 1000.0 : static_cast<double>(reading);
+    const double value = std::clamp(unit * scale + offset, -1e9, 1e9);
+    return static_cast<int>(std::lround(value));
+}
+
+std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpec& spec, bool temperature,
+                                         std::string& fault) {
+    const std::optional<std::string> folder = FindHwmonChip(sysfs, spec.chip, fault);
+    if (!folder)
+        return std::nullopt;
+    HwmonSensor s;
+    s.temperature = temperature;
+    s.base = *folder + "/" + spec.input;
+    s.scale = spec.scale;
+    s.offset = spec.offset;
+    s.min = spec.min;
+    s.max = spec.max;
+    const auto missing = [&](const std::string& file, const char* option) {
+        fault = "chip \"" + spec.chip + "\" has no " + file;
+        if (option)
+            fault += std::string("; give ") + option + "= in the description";
+        return std::nullopt;
+    };
+    if (!sysfs.Exists(s.base + "_input"))
+        return missing(spec.input + "_input", nullptr);
+    if (!s.max && !sysfs.Exists(s.base + "_max"))
+        return missing(spec.input + "_max", "max");
+    if (!temperature && !s.min && !sysfs.Exists(s.base + "_min"))
+        return missing(spec.input + "_min", "min");
+    s.chipLimits = !s.max && (temperature || !s.min);
+    s.alarmFile = s.chipLimits && sysfs.Exists(s.base + "_alarm");
+    return s;
+}
+
+bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value) {
+    const std::optional<long long> raw = sysfs.ReadNumber(s.base + "_input");
+    if (!raw)
+        return false;
+    value = ChannelValue(*raw, s.temperature, s.scale, s.offset);
+    return true;
+}
+
+bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower) {
+    const std::optional<int> max = s.max ? s.max : ChipLimit(sysfs, s, "_max");
+    if (!max)
+        return false;
+    if (s.temperature) {
+        upper = *max;
+        return true;
+    }
+    const std::optional<int> min = s.min ? s.min : ChipLimit(sysfs, s, "_min");
+    if (!min)
+        return false;
+    // A negative scale (a negative rail) turns the chip's limits round.
+    upper = std::max(*max, *min);
+    lower = std::min(*max, *min);
+    return true;
+}
+
+bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing) {
+    if (s.alarmFile) {
+        const std::optional<long long> alarm = sysfs.ReadNumber(s.base + "_alarm");
+        if (!alarm)
+            return false;
+        failing = *alarm != 0;
+        return true;
+    }
+    int value = 0, upper = 0, lower = 0;
+    if (!ReadValue(sysfs, s, value) || !ReadLimits(sysfs, s, upper, lower))
+        return false;
+    failing = value > upper || (!s.temperature && value < lower);
+    return true;
+}
+
+} // namespace qv::hw

@@ -1,0 +1,37 @@
+#pragma once
+// One voltage or temperature channel on a hwmon chip: inN_input in mV, tempN_input in m°C (shown
+// in °C), each as reading x scale + offset. The limits come from the description where it gives
+// them, else from the chip's inN_min / inN_max / tempN_max; the channel fails by the chip's own
+// *_alarm file where it has one and its limits are the chip's, otherwise by comparing.
+#include "BoardDescription.h"
+#include "SysfsTree.h"
+
+#include <optional>
+#include <string>
+
+namespace qv::hw {
+
+struct HwmonSensor {
+    bool temperature = false;
+    std::string base; // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
+    double scale = 1.0;
+    double offset = 0.0;
+    std::optional<int> min; // from the description
+    std::optional<int> max;
+    bool chipLimits = false; // the limits in force are the chip's files
+    bool alarmFile = false;  // and the chip has base_alarm
+};
+
+// The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.
+int ChannelValue(long long reading, bool temperature, double scale, double offset);
+
+// Finds the chip and checks the files the channel needs; nullopt with the reason in fault.
+std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpec& spec, bool temperature,
+                                         std::string& fault);
+
+bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value);
+// Temperatures have no lower limit: lower is left alone.
+bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower);
+bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing);
+
+} // namespace qv::hw

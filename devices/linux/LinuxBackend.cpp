@@ -1,0 +1,86 @@
+#include "LinuxBackend.h"
+
+#include "Report.h"
+#include "record/RecordFolder.h"
+#include "platform/StateDir.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace qv::hw {
+namespace {
+
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+
+std::int64_t MonotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::string BoardFilePath() {
+    const char* path = std::getenv("QV_BOARD_CONF");
+    return path ? std::string(path) : std::string(kDefaultBoardFile);
+}
+
+LoadedDescription LoadBoardDescription(const std::string& path) {
+    LoadedDescription out;
+    if (path.empty()) {
+        out.absent = true;
+        return out;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            out.absent = true;
+            return out;
+        }
+        ReportOnce(DescribeFault(path, {0, std::string("cannot be read: ") + std::strerror(errno)}));
+        return out;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (text.size() <= kMaxFileSize && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    const int readError = n < 0 ? errno : 0;
+    ::close(fd);
+    if (readError != 0) {
+        ReportOnce(DescribeFault(path, {0, std::string("cannot be read: ") + std::strerror(readError)}));
+        return out;
+    }
+    if (text.size() > kMaxFileSize) {
+        ReportOnce(DescribeFault(path, {0, "longer than " + std::to_string(kMaxFileSize) + " bytes"}));
+        return out;
+    }
+    ParsedDescription parsed = ParseBoardDescription(text);
+    if (!parsed.board)
+        ReportOnce(DescribeFault(path, parsed.fault));
+    out.board = std::move(parsed.board);
+    return out;
+}
+
+BoardSeams SeamsFor(const BoardDescription& description) {
+    BoardSeams seams;
+    seams.sysfsRoot = description.sysfs;
+    seams.nowMs = MonotonicMs;
+    seams.devMemoryFile = qv::StatePath("devmem.bin");
+    if (!description.record.empty()) {
+        seams.gpio = MakeFileGpioPort(description.record);
+        seams.watchdogOpener = MakeRecordedWatchdogOpener(description.record);
+        seams.diskOpener = MakeRecordedDiskOpener(description.record);
+        return seams;
+    }
+    seams.gpio = MakeGpiodPort();
+    seams.watchdogOpener = MakePosixOpener(O_WRONLY);
+    seams.diskOpener = MakePosixOpener(O_RDONLY | O_NONBLOCK);
+    return seams;
+}
+
+} // namespace qv::hw

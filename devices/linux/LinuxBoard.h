@@ -1,0 +1,143 @@
+#pragma once
+// The board interface on the Linux hardware a description names: hwmon voltages and temperatures,
+// the watchdog device, GPIO lines, the backlight class device, an md RAID 1 mirror and SMART over
+// SG_IO. One board serves every thread of the process: its calls are serialised. Events latch in
+// the library as they did on the board: a channel seen failing stays latched until ClearEvent,
+// which leaves it latched while it still fails.
+#include "BoardDescription.h"
+#include "BoardLines.h"
+#include "DeviceNode.h"
+#include "DiskCommands.h"
+#include "GpioPort.h"
+#include "HwmonSensor.h"
+#include "MdMirror.h"
+#include "SysfsTree.h"
+#include "Watchdog.h"
+#include "devices/common/BoardInterface.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace qv::hw {
+
+inline constexpr int kBackendMajor = 2;
+inline constexpr int kBackendMinor = 0;
+
+// What the board reaches the kernel through; tests give recorded trees and recording devices.
+struct BoardSeams {
+    std::string sysfsRoot = "/sys";
+    std::unique_ptr<GpioPort> gpio;
+    std::unique_ptr<DeviceOpener> watchdogOpener;
+    std::unique_ptr<DeviceOpener> diskOpener;
+    std::function<std::int64_t()> nowMs; // monotonic
+    std::string devMemoryFile;           // the 256 device-memory words
+};
+
+// The seams of a machine, or those of the description's record folder.
+BoardSeams SeamsFor(const BoardDescription& description);
+
+class LinuxBoard final : public dev::BoardInterface {
+public:
+    using Call = dev::Call;
+    using Sector = dev::Sector;
+
+    // file names the description in messages.
+    LinuxBoard(BoardDescription description, std::string file, BoardSeams seams);
+    ~LinuxBoard() override;
+
+    void BeginPoll() override {}
+    void EndPoll() override {}
+
+    // Monitoring driver
+    bool OpenDriver() override;
+    bool CloseDriver() override { return true; }
+    bool Version(int& major, int& minor) override;
+    bool Volt(int channel, int& mv) override;
+    bool VoltLimits(int channel, int& upper, int& lower) override;
+    bool Temp(int channel, int& celsius) override;
+    bool TempLimit(int channel, int& upper) override;
+    bool Event(int channel, int& state) override;
+    bool ClearEvent(int channel) override;
+    bool WdtRunning(int& running) override;
+    bool WdtTimeout(int& timeout) override;
+    bool WdtReload(int seconds) override;
+    bool WdtStop() override;
+    bool WdtMask(int output, int mask) override;
+    bool WdtResetMask(int mask) override;
+    bool InputMask(int input, int mask) override;
+    bool ResetMask(int mask) override;
+    bool BacklightError(int& failed) override;
+    bool IdeErr(int on) override;
+    bool Input(int input, int& level) override;
+    bool Dout(int& value) override;
+    bool Out(int output, int& level) override;
+    bool SetOut(int output, int value, bool inverted) override;
+    bool SetDout(int value) override;
+    bool Buzzer(int frequency, int durationMs) override;
+
+    // Mirror driver
+    bool OpenMirror() override;
+    bool CloseMirror() override { return true; }
+    bool ArrayStatus(int& status) override;
+    bool DiskStatus(int disk, int& kind, int& state) override;
+    bool ActiveDisk(int& disk) override;
+    bool DiskActivity(int& busy) override;
+    bool Standby(int argument) override;
+
+    // Disks
+    bool OpenSmart(int disk) override;
+    bool CloseSmart() override { return true; }
+    bool IdentifySector(Call call, int disk, Sector& identify) override;
+    bool EnableSmart(Call call, int disk) override;
+    bool SmartStatus(Call call, int disk, int& status) override;
+    bool SmartDataSector(Call call, int disk, Sector& data) override;
+    bool SmartThresholdSector(Call call, int disk, Sector& thresholds) override;
+    bool SmartVersion(Call call, int disk, int& version, int& revision) override;
+
+    // Device memory
+    bool DevWordRead(int word, std::uint32_t& value) override;
+    bool DevWordWrite(int word, std::uint32_t value) override;
+
+    // Backlight driver
+    bool OpenBacklight() override;
+    bool CloseBacklight() override { return true; }
+    bool BacklightControl(int on) override;
+
+private:
+    using Lock = std::lock_guard<std::mutex>;
+
+    // Tells a fault of the description once and fails the open it stopped.
+    bool Refuse(const DescriptionFault& fault);
+    bool ResolveDriver();
+    // The channel's failure now; nullopt when it cannot be read or is not on this board.
+    std::optional<bool> FailingNow(int channel);
+    void SettleWatchdog();
+    const HwmonSensor* Sensor(int channel) const;
+    DiskCommands* Disk(int disk);
+    bool DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector);
+
+    BoardDescription m_description;
+    std::string m_file;
+    BoardSeams m_seams;
+    SysfsTree m_sysfs;
+    std::mutex m_mutex;
+
+    bool m_driverResolved = false;
+    std::map<int, HwmonSensor> m_sensors;
+    BoardLines m_lines;
+    Watchdog m_watchdog;
+    std::array<bool, 15> m_latched{};
+    std::array<int, 2> m_inputMask{1, 1};
+
+    std::optional<MdMirror> m_mirror; // once the array was found
+    std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
+    std::optional<std::uint64_t> m_lastIoCount;
+};
+
+} // namespace qv::hw

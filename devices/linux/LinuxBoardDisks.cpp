@@ -1,0 +1,199 @@
+// The Linux board: the md mirror and the disks (SMART and standby over SG_IO, activity from the
+// block statistics).
+#include "LinuxBoard.h"
+
+#include "IdentifyData.h"
+#include "Report.h"
+
+#include <sstream>
+
+namespace qv::hw {
+namespace {
+
+bool IsDisk(int disk) {
+    return disk == 0 || disk == 1;
+}
+
+// Reads and writes completed, and requests in flight, from /sys/block/X/stat.
+struct IoCounts {
+    std::uint64_t done = 0;
+    std::uint64_t inFlight = 0;
+};
+
+std::optional<IoCounts> ReadIoCounts(const SysfsTree& sysfs, const std::string& disk) {
+    const std::optional<std::string> text = sysfs.ReadText("block/" + disk + "/stat");
+    if (!text)
+        return std::nullopt;
+    std::istringstream in(*text);
+    std::uint64_t field[9] = {};
+    for (std::uint64_t& f : field)
+        if (!(in >> f))
+            return std::nullopt;
+    return IoCounts{field[0] + field[4], field[8]};
+}
+
+} // namespace
+
+bool LinuxBoard::OpenMirror() {
+    const Lock lock(m_mutex);
+    if (m_mirror)
+        return true;
+    if (!m_description.mirror)
+        return false; // a board without a mirror: the monitor switches its monitoring off
+    MdMirror mirror(m_sysfs, m_description.mirror->name);
+    std::string fault;
+    if (!mirror.Check(fault))
+        return Refuse({m_description.mirror->line, fault});
+    m_mirror.emplace(mirror);
+    return true;
+}
+
+bool LinuxBoard::ArrayStatus(int& status) {
+    const Lock lock(m_mutex);
+    const std::optional<int> word = m_mirror ? m_mirror->ArrayWord() : std::nullopt;
+    if (word)
+        status = *word;
+    return word.has_value();
+}
+
+bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
+    if (!IsDisk(disk))
+        return false;
+    const Lock lock(m_mutex);
+    if (!m_mirror)
+        return false;
+    const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
+    if (!name) {
+        kind = kKindNone;
+        state = kDiskAbsent;
+        return true;
+    }
+    const std::string block = "block/" + name->name;
+    if (!m_sysfs.Exists(block)) {
+        kind = kKindDisk;
+        state = kDiskAbsent;
+        return true;
+    }
+    // SCSI peripheral type: 0 a disk, 5 a CD-ROM; a disk without the file is a plain disk.
+    const std::optional<long long> type = m_sysfs.ReadNumber(block + "/device/type");
+    kind = !type || *type == 0 ? kKindDisk : *type == 5 ? kKindCdRom : kKindOther;
+    state = kind == kKindDisk ? DiskWordOf(m_mirror->MemberState(name->name)) : kDiskGood;
+    return true;
+}
+
+// The first member that is in sync serves the reads.
+bool LinuxBoard::ActiveDisk(int& disk) {
+    const Lock lock(m_mutex);
+    if (!m_mirror)
+        return false;
+    for (int d = 0; d < 2; ++d) {
+        const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(d)];
+        const std::optional<std::string> state = name ? m_mirror->MemberState(name->name) : std::nullopt;
+        if (state && state->find("in_sync") != std::string::npos && state->find("faulty") == std::string::npos) {
+            disk = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Busy when a request is in flight or the counts moved since the last look; the first look has
+// nothing to compare with and counts as busy.
+bool LinuxBoard::DiskActivity(int& busy) {
+    const Lock lock(m_mutex);
+    if (!m_mirror)
+        return false;
+    IoCounts total;
+    bool any = false;
+    for (const std::optional<NamedObject>& name : m_description.disks) {
+        const std::optional<IoCounts> c = name ? ReadIoCounts(m_sysfs, name->name) : std::nullopt;
+        if (!c)
+            continue;
+        any = true;
+        total.done += c->done;
+        total.inFlight += c->inFlight;
+    }
+    if (!any)
+        return false;
+    busy = total.inFlight > 0 || !m_lastIoCount || *m_lastIoCount != total.done ? 1 : 0;
+    m_lastIoCount = total.done;
+    return true;
+}
+
+bool LinuxBoard::Standby(int) {
+    const Lock lock(m_mutex);
+    if (!m_mirror)
+        return false;
+    bool all = true, any = false;
+    for (int d = 0; d < 2; ++d)
+        if (DiskCommands* disk = Disk(d)) {
+            any = true;
+            if (!disk->Standby()) {
+                all = false;
+                ReportOnce(disk->Path() + ": STANDBY IMMEDIATE refused");
+            }
+        }
+    return any && all;
+}
+
+DiskCommands* LinuxBoard::Disk(int disk) {
+    if (!IsDisk(disk))
+        return nullptr;
+    const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
+    if (!name || !m_seams.diskOpener)
+        return nullptr;
+    std::unique_ptr<DiskCommands>& d = m_disks[static_cast<std::size_t>(disk)];
+    if (!d)
+        d = std::make_unique<DiskCommands>(*m_seams.diskOpener, "/dev/" + name->name);
+    return d.get();
+}
+
+bool LinuxBoard::OpenSmart(int disk) {
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    return d && d->Reachable();
+}
+
+bool LinuxBoard::DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector) {
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    return d && (d->*read)(sector);
+}
+
+bool LinuxBoard::IdentifySector(Call, int disk, Sector& identify) {
+    Sector drive{};
+    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+        return false;
+    identify = LibraryIdentifySector(drive);
+    return true;
+}
+
+bool LinuxBoard::EnableSmart(Call, int disk) {
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    return d && d->EnableSmart();
+}
+
+bool LinuxBoard::SmartStatus(Call, int disk, int& status) {
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    return d && d->SmartStatus(status);
+}
+
+bool LinuxBoard::SmartDataSector(Call, int disk, Sector& data) {
+    return DiskSector(disk, &DiskCommands::SmartData, data);
+}
+
+bool LinuxBoard::SmartThresholdSector(Call, int disk, Sector& thresholds) {
+    return DiskSector(disk, &DiskCommands::SmartThresholds, thresholds);
+}
+
+bool LinuxBoard::SmartVersion(Call, int disk, int& version, int& revision) {
+    Sector drive{};
+    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+        return false;
+    SmartVersionOf(drive, version, revision);
+    return true;
+}
+
+} // namespace qv::hw

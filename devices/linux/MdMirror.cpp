@@ -1,0 +1,61 @@
+#include "MdMirror.h"
+
+namespace qv::hw {
+
+int ArrayWordOf(const MdArrayState& s) {
+    if (s.arrayState == "clear" || s.arrayState == "inactive")
+        return kArrayUnConfig;
+    if (s.arrayState == "broken" || s.degraded >= s.raidDisks)
+        return kArrayDead;
+    const bool rebuilding = s.syncAction == "recover" || s.syncAction == "resync";
+    if (s.degraded > 0)
+        return rebuilding ? kArrayReBuild : kArrayReduced;
+    return rebuilding ? kArrayReBuild : kArrayGood;
+}
+
+// A member that is being rebuilt is a good disk, as the driver said (a spare in recovery).
+int DiskWordOf(const std::optional<std::string>& memberState) {
+    if (!memberState)
+        return kDiskAbsent;
+    return memberState->find("faulty") != std::string::npos ? kDiskBroken : kDiskGood;
+}
+
+bool MdMirror::Check(std::string& fault) const {
+    const std::optional<std::string> level = m_sysfs.ReadText(Folder() + "/level");
+    if (!level) {
+        fault = "md array \"" + m_array + "\" not found in " + m_sysfs.Path("block");
+        return false;
+    }
+    if (*level != "raid1") {
+        fault = m_array + " is " + (level->empty() ? std::string("not running") : *level) + ", not a mirror (raid1)";
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> MdMirror::ArrayWord() const {
+    if (!m_sysfs.Exists(Folder()))
+        return kArrayNoDevice;
+    MdArrayState s;
+    const std::optional<std::string> state = m_sysfs.ReadText(Folder() + "/array_state");
+    if (!state)
+        return std::nullopt;
+    s.arrayState = *state;
+    s.syncAction = m_sysfs.ReadText(Folder() + "/sync_action").value_or("idle");
+    s.degraded = m_sysfs.ReadNumber(Folder() + "/degraded").value_or(0);
+    s.raidDisks = m_sysfs.ReadNumber(Folder() + "/raid_disks").value_or(2);
+    return ArrayWordOf(s);
+}
+
+std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
+    for (const std::string& entry : m_sysfs.List(Folder())) {
+        if (entry.rfind("dev-", 0) != 0)
+            continue;
+        const std::string member = entry.substr(4);
+        if (member == disk || m_sysfs.Exists("block/" + disk + "/" + member))
+            return m_sysfs.ReadText(Folder() + "/" + entry + "/state").value_or("");
+    }
+    return std::nullopt;
+}
+
+} // namespace qv::hw

@@ -1,0 +1,45 @@
+#pragma once
+// An md RAID 1 array as the mirror driver's words: the set (0 Good, 1 No Device, 2 Un Config,
+// 3 ReBuild, 4 Reduced, 5 Dead) from /sys/block/mdN/md/{array_state, degraded, raid_disks,
+// sync_action}, each disk (state 0 good, 1 absent, 2 broken) from its member's state file.
+#include "SysfsTree.h"
+
+#include <optional>
+#include <string>
+
+namespace qv::hw {
+
+enum ArrayWord { kArrayGood = 0, kArrayNoDevice = 1, kArrayUnConfig = 2, kArrayReBuild = 3, kArrayReduced = 4,
+                 kArrayDead = 5 };
+enum DiskWord { kDiskGood = 0, kDiskAbsent = 1, kDiskBroken = 2 };
+enum DiskKind { kKindDisk = 0, kKindCdRom = 1, kKindOther = 254, kKindNone = 255 };
+
+struct MdArrayState {
+    std::string arrayState; // "clean", "active", "inactive", "broken" ...
+    std::string syncAction; // "idle", "recover", "resync", "check" ...
+    long long degraded = 0;
+    long long raidDisks = 2;
+};
+int ArrayWordOf(const MdArrayState& s);
+
+// A member's state file ("in_sync", "faulty", "spare" ...); nullopt when the disk has no member.
+int DiskWordOf(const std::optional<std::string>& memberState);
+
+class MdMirror {
+public:
+    MdMirror(const SysfsTree& sysfs, std::string array) : m_sysfs(sysfs), m_array(std::move(array)) {}
+
+    // The array is there and is a mirror; else the reason.
+    bool Check(std::string& fault) const;
+    std::optional<int> ArrayWord() const;
+    // The state file of the disk's member ("sda" owns "dev-sda1"); nullopt when it has none.
+    std::optional<std::string> MemberState(const std::string& disk) const;
+
+private:
+    std::string Folder() const { return "block/" + m_array + "/md"; }
+
+    const SysfsTree& m_sysfs;
+    std::string m_array;
+};
+
+} // namespace qv::hw

@@ -1,0 +1,99 @@
+// The digital lines of a record folder (RecordFolder.h).
+#include "RecordFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
+
+namespace qv::hw {
+namespace {
+
+bool IsPlainName(const std::string& s) {
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
+}
+
+std::optional<long long> ReadNumber(const std::string& path) {
+    std::ifstream in(path);
+    long long value = 0;
+    if (!(in >> value))
+        return std::nullopt;
+    return value;
+}
+
+class FileLine final : public GpioLine {
+public:
+    FileLine(std::string folder, std::string chip, unsigned offset, bool activeLow)
+        : m_folder(std::move(folder)), m_chip(std::move(chip)), m_offset(offset), m_activeLow(activeLow) {}
+
+    bool Get(int& value) override {
+        const int level = static_cast<int>(ReadNumber(LevelPath()).value_or(0) != 0);
+        value = m_activeLow ? 1 - level : level;
+        return true;
+    }
+
+    bool Set(int value) override {
+        const int level = m_activeLow ? 1 - (value != 0) : (value != 0);
+        {
+            std::ofstream out(LevelPath(), std::ios::trunc);
+            if (!(out << level << "\n"))
+                return false;
+        }
+        AppendLine(m_folder + "/gpio.log", m_chip + " " + std::to_string(m_offset) + " " + std::to_string(level));
+        return true;
+    }
+
+private:
+    std::string LevelPath() const { return m_folder + "/gpio/" + m_chip + "/" + std::to_string(m_offset); }
+
+    std::string m_folder;
+    std::string m_chip;
+    unsigned m_offset;
+    bool m_activeLow;
+};
+
+class FileGpioPort final : public GpioPort {
+public:
+    explicit FileGpioPort(std::string folder) : m_folder(std::move(folder)) {}
+
+    std::optional<unsigned> LineCount(const std::string& chip) override {
+        if (!IsPlainName(chip))
+            return std::nullopt;
+        const std::optional<long long> n = ReadNumber(m_folder + "/gpio/" + chip + "/lines");
+        if (!n || *n < 0 || *n > 65536)
+            return std::nullopt;
+        return static_cast<unsigned>(*n);
+    }
+
+    std::unique_ptr<GpioLine> Request(const std::string& chip, unsigned offset, bool output, bool activeLow,
+                                      int initial) override {
+        const std::optional<unsigned> count = LineCount(chip);
+        if (!count || offset >= *count)
+            return nullptr;
+        auto line = std::make_unique<FileLine>(m_folder, chip, offset, activeLow);
+        if (output && !line->Set(initial))
+            return nullptr;
+        return line;
+    }
+
+private:
+    std::string m_folder;
+};
+
+} // namespace
+
+void AppendLine(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+std::unique_ptr<GpioPort> MakeFileGpioPort(const std::string& folder) {
+    return std::make_unique<FileGpioPort>(folder);
+}
+
+} // namespace qv::hw

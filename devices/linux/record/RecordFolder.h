@@ -1,0 +1,30 @@
+#pragma once
+// The devices of a description's record folder: instead of device nodes, files in one folder that
+// a test fills and reads. What each device was asked is appended to a log in the folder, a line a
+// call, so a test sees the calls of a program it started.
+//   gpio/CHIP/lines        the chip's number of lines (a chip is there when this file is)
+//   gpio/CHIP/N            line N's physical level, 0 or 1 (inputs: the test writes it)
+//   gpio.log               "CHIP N LEVEL" for every level driven
+//   watchdog.log           "open", "WDIOC_SETTIMEOUT 5", "WDIOC_KEEPALIVE", "write V",
+//                          "close: stopped" or "close: still running" ...
+//   watchdog.bootstatus    what WDIOC_GETBOOTSTATUS answers (0 when missing)
+//   disks/NAME/            a disk /dev/NAME: identify.bin, smart-data.bin, smart-thresholds.bin
+//                          (512 bytes each), optional files "standby" (it sleeps) and "exceeded"
+//                          (SMART RETURN STATUS reports a threshold exceeded)
+//   disks.log              "NAME ECh", "NAME B0h D0h": every ATA command sent
+#include "devices/linux/DeviceNode.h"
+#include "devices/linux/GpioPort.h"
+
+#include <memory>
+#include <string>
+
+namespace qv::hw {
+
+std::unique_ptr<GpioPort> MakeFileGpioPort(const std::string& folder);
+std::unique_ptr<DeviceOpener> MakeRecordedWatchdogOpener(const std::string& folder);
+std::unique_ptr<DeviceOpener> MakeRecordedDiskOpener(const std::string& folder);
+
+// One line appended to folder/name in one write, so the lines of two processes never mix.
+void AppendLine(const std::string& path, const std::string& line);
+
+} // namespace qv::hw

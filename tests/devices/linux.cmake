@@ -1,0 +1,6 @@
+# The Linux hardware backend on recorded sysfs trees and the record folder's devices (linux/).
+file(GLOB QV_LINUX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/linux/*.cpp)
+qv_add_test(devices_linux_tests
+    SOURCES ${QV_LINUX_TEST_SOURCES}
+    LIBS qvlinuxboard qvbackend qvdrvio qvsmart qvdevmem qvbklt)
+target_compile_definitions(devices_linux_tests PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
