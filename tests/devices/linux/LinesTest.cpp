@@ -1,0 +1,116 @@
+// The digital lines through the record folder's port: outputs as the driver calls drive them
+// (active-low lines inverted by the port, as the kernel does), inputs with their masks and
+// events, the backlight failure input and the mirror error line.
+#include "LinuxBoardFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qv::hw::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kLamp = 2;
+constexpr int kAlarm = 3;
+
+class LinesTest : public LinuxBoardTest {
+protected:
+    void SetUp() override {
+        Describe(kPanelDescription);
+        ASSERT_TRUE(Board().OpenDriver());
+    }
+    void Level(int offset, int level) { Write(Record("gpio/gpiochip0/" + std::to_string(offset)), std::to_string(level)); }
+    int Event(int channel) {
+        int state = -1;
+        EXPECT_TRUE(Board().Event(channel, state));
+        return state;
+    }
+};
+
+TEST_F(LinesTest, OpeningTheDriverTakesNoLine) {
+    EXPECT_TRUE(Lines(Record("gpio.log")).empty());
+}
+
+TEST_F(LinesTest, OutputsTakeThePlainOrInvertedLevelAndReadItBack) {
+    struct Case {
+        int output;
+        int value;
+        bool inverted;
+        int level;    // read back with GetWarningOut
+        const char* driven; // the physical line, in the port's log
+    };
+    const Case cases[] = {
+        {kAlarm, 1, false, 1, "gpiochip0 3 1"},
+        {kAlarm, 1, true, 0, "gpiochip0 3 0"},
+        {kAlarm, 0, true, 1, "gpiochip0 3 1"},
+        {kLamp, 1, false, 1, "gpiochip0 2 0"}, // active-low
+        {kLamp, 0, false, 0, "gpiochip0 2 1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Board().SetOut(c.output, c.value, c.inverted));
+        int level = -1;
+        ASSERT_TRUE(Board().Out(c.output, level));
+        EXPECT_EQ(level, c.level) << c.driven;
+        EXPECT_EQ(Lines(Record("gpio.log")).back(), c.driven);
+    }
+    EXPECT_FALSE(Board().SetOut(4, 1, false)) << "no output 4";
+    ASSERT_TRUE(Board().SetDout(5));
+    int dout = -1;
+    ASSERT_TRUE(Board().Dout(dout));
+    EXPECT_EQ(dout, 1);
+}
+
+TEST_F(LinesTest, AnInputFailsWhileActiveAndUnmaskedAndLatches) {
+    Level(8, 1); // input 1 active
+    int level = -1;
+    ASSERT_TRUE(Board().Input(1, level));
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(Event(9), 0) << "masked (the default)";
+    ASSERT_TRUE(Board().InputMask(1, 0));
+    Level(8, 0);
+    EXPECT_EQ(Event(9), 1) << "latched when it was unmasked while active";
+    ASSERT_TRUE(Board().ClearEvent(9));
+    EXPECT_EQ(Event(9), 0);
+
+    // Input 2 is active-low: a physical 0 is active.
+    Level(9, 0);
+    ASSERT_TRUE(Board().Input(2, level));
+    EXPECT_EQ(level, 1);
+    ASSERT_TRUE(Board().InputMask(2, 0));
+    EXPECT_EQ(Event(10), 1);
+}
+
+TEST_F(LinesTest, TheBacklightFailsWithItsInput) {
+    int failed = -1;
+    ASSERT_TRUE(Board().BacklightError(failed));
+    EXPECT_EQ(failed, 0);
+    Level(10, 1);
+    ASSERT_TRUE(Board().BacklightError(failed));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(Event(12), 1);
+}
+
+using LinelessTest = LinuxBoardTest;
+
+// What the description does not name cannot be read or driven; the mirror error indication
+// without a line is only kept; with one it drives it.
+TEST_F(LinelessTest, UndescribedLinesFailAndTheMirrorErrorIsKept) {
+    Describe("[gpio]\nide-error = gpiochip0 12\n");
+    ASSERT_TRUE(Board().OpenDriver());
+    int v = -1;
+    EXPECT_FALSE(Board().Input(1, v));
+    EXPECT_FALSE(Board().BacklightError(v));
+    EXPECT_FALSE(Board().SetOut(kAlarm, 1, false));
+    EXPECT_FALSE(Board().Event(9, v));
+    ASSERT_TRUE(Board().IdeErr(1));
+    ASSERT_TRUE(Board().IdeErr(0));
+    EXPECT_THAT(Lines(Record("gpio.log")), ElementsAre("gpiochip0 12 0", "gpiochip0 12 1", "gpiochip0 12 0"));
+
+    Describe("");
+    ASSERT_TRUE(Board().OpenDriver());
+    EXPECT_TRUE(Board().IdeErr(1));
+}
+
+} // namespace
+} // namespace qv::hw::test
