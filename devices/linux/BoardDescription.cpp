@@ -25,8 +25,8 @@ struct SectionName {
     Section section;
 };
 constexpr SectionName kSections[] = {
-    {"voltage", Section::Voltage},     {"temperature", Section::Temperature}, {"gpio", Section::Gpio},
-    {"watchdog", Section::Watchdog},   {"backlight", Section::Backlight},     {"mirror", Section::Mirror},
+    {"voltage", Section::Voltage},   {"temperature", Section::Temperature}, {"gpio", Section::Gpio},
+    {"watchdog", Section::Watchdog}, {"backlight", Section::Backlight},     {"mirror", Section::Mirror},
     {"disks", Section::Disks},
 };
 
@@ -216,7 +216,8 @@ private:
 
     // key = chip input [scale=N] [offset=N] [min=N] [max=N]
     void Sensor(int n, std::string_view key, std::string_view value) {
-        const ChannelKind kind = m_section == Section::Voltage ? ChannelKind::Voltage : ChannelKind::Temperature;
+        const ChannelKind kind =
+            m_section == Section::Voltage ? ChannelKind::Voltage : ChannelKind::Temperature;
         int channel = -1;
         for (int c = 0; c < kSensorChannels; ++c)
             if (key == ChannelAt(c).alias && ChannelAt(c).kind == kind)
@@ -238,8 +239,8 @@ private:
         s.input = std::string(f[1]);
         const std::string_view prefix = kind == ChannelKind::Voltage ? "in" : "temp";
         int index = 0;
-        if (s.input.rfind(prefix, 0) != 0 || !ParseInt(std::string_view(s.input).substr(prefix.size()), index) ||
-            index < 0 || index > 99)
+        if (s.input.rfind(prefix, 0) != 0 ||
+            !ParseInt(std::string_view(s.input).substr(prefix.size()), index) || index < 0 || index > 99)
             return Fail(n, Quoted(s.input) + " is not an input like " + std::string(prefix) + "1");
         if (!IsPlainName(s.chip))
             return Fail(n, Quoted(s.chip) + " is a chip name, not a path");

@@ -44,13 +44,13 @@ struct NamedObject {
 
 struct BoardDescription {
     BackendKind backend = BackendKind::Sim;
-    std::string sysfs = "/sys"; // where sysfs is mounted (a recorded tree in tests)
-    std::string record;         // tests: the device nodes are files in this folder; empty: real ones
+    std::string sysfs = "/sys";        // where sysfs is mounted (a recorded tree in tests)
+    std::string record;                // tests: the device nodes are files in this folder; empty: real ones
     std::map<int, SensorSpec> sensors; // by channel, 0..8
     std::map<LineRole, LineSpec> lines;
-    std::optional<NamedObject> watchdog;        // device node path
-    std::optional<NamedObject> backlight;       // name below class/backlight
-    std::optional<NamedObject> mirror;          // md array name below block
+    std::optional<NamedObject> watchdog;             // device node path
+    std::optional<NamedObject> backlight;            // name below class/backlight
+    std::optional<NamedObject> mirror;               // md array name below block
     std::array<std::optional<NamedObject>, 2> disks; // master, slave: names below block and /dev
 };
 

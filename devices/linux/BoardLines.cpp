@@ -20,8 +20,8 @@ bool BoardLines::Check(DescriptionFault& fault) {
             return false;
         }
         if (spec.offset >= *count) {
-            fault = {spec.line, "line " + std::to_string(spec.offset) + " out of range: " + spec.chip + " has " +
-                                    std::to_string(*count) + " lines"};
+            fault = {spec.line, "line " + std::to_string(spec.offset) + " out of range: " + spec.chip +
+                                    " has " + std::to_string(*count) + " lines"};
             return false;
         }
     }
@@ -34,7 +34,8 @@ GpioLine* BoardLines::Line(LineRole role) {
         return nullptr;
     std::unique_ptr<GpioLine>& line = m_lines[static_cast<std::size_t>(role)];
     if (!line) {
-        line = m_port.Request(spec->second.chip, spec->second.offset, IsOutput(role), spec->second.activeLow, 0);
+        line =
+            m_port.Request(spec->second.chip, spec->second.offset, IsOutput(role), spec->second.activeLow, 0);
         if (!line)
             ReportOnce(spec->second.chip + " line " + std::to_string(spec->second.offset) + " (" +
                        LineRoleKey(role) + ") cannot be had: busy, missing or not permitted");

@@ -61,8 +61,8 @@ std::optional<std::string> SensorsBusName(const std::string& device) {
     unsigned a = 0, b = 0, c = 0, d = 0;
     // PCI: domain:bus:slot.function
     if (device.size() == 12 && device[4] == ':' && device[7] == ':' && device[10] == '.' &&
-        ParseHex(device.substr(0, 4), a) && ParseHex(device.substr(5, 2), b) && ParseHex(device.substr(8, 2), c) &&
-        ParseHex(device.substr(11, 1), d) && c < 32 && d < 8)
+        ParseHex(device.substr(0, 4), a) && ParseHex(device.substr(5, 2), b) &&
+        ParseHex(device.substr(8, 2), c) && ParseHex(device.substr(11, 1), d) && c < 32 && d < 8)
         return "pci-" + Hex((a << 16) + (b << 8) + (c << 3) + d, 4);
     // I2C: bus-address
     if (const auto dash = device.find('-'); dash != std::string::npos && device.size() == dash + 5 &&
@@ -70,13 +70,14 @@ std::optional<std::string> SensorsBusName(const std::string& device) {
                                             ParseHex(device.substr(dash + 1), b))
         return "i2c-" + std::to_string(a) + "-" + Hex(b, 2);
     // Platform (ISA) devices: name.number
-    if (const auto dot = device.rfind('.'); dot != std::string::npos && dot > 0 &&
-                                            ParseDecimal(device.substr(dot + 1), a))
+    if (const auto dot = device.rfind('.');
+        dot != std::string::npos && dot > 0 && ParseDecimal(device.substr(dot + 1), a))
         return "isa-" + Hex(a, 4);
     return std::nullopt;
 }
 
-std::optional<std::string> FindHwmonChip(const SysfsTree& sysfs, const std::string& chip, std::string& fault) {
+std::optional<std::string> FindHwmonChip(const SysfsTree& sysfs, const std::string& chip,
+                                         std::string& fault) {
     const bool full = chip.find('-') != std::string::npos;
     std::vector<Chip> found;
     for (const Chip& c : Chips(sysfs))

@@ -1,8 +1,8 @@
 #include "LinuxBackend.h"
 
 #include "Report.h"
-#include "record/RecordFolder.h"
 #include "platform/StateDir.h"
+#include "record/RecordFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -59,8 +59,8 @@ bool LinuxBoard::ResolveDriver() {
     if (m_description.watchdog && m_description.record.empty()) {
         struct stat st {};
         if (::stat(m_description.watchdog->name.c_str(), &st) != 0)
-            return Refuse({m_description.watchdog->line, "watchdog device " + m_description.watchdog->name +
-                                                              " not found"});
+            return Refuse({m_description.watchdog->line,
+                           "watchdog device " + m_description.watchdog->name + " not found"});
     }
     m_sensors = std::move(sensors);
     m_driverResolved = true;

@@ -59,7 +59,8 @@ bool LinuxBoard::OpenBacklight() {
     const std::string folder = "class/backlight/" + m_description.backlight->name;
     if (!m_sysfs.Exists(folder + "/bl_power"))
         return Refuse({m_description.backlight->line, "backlight \"" + m_description.backlight->name +
-                                                          "\" not found in " + m_sysfs.Path("class/backlight")});
+                                                          "\" not found in " +
+                                                          m_sysfs.Path("class/backlight")});
     return true;
 }
 

@@ -89,7 +89,8 @@ bool LinuxBoard::ActiveDisk(int& disk) {
     for (int d = 0; d < 2; ++d) {
         const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(d)];
         const std::optional<std::string> state = name ? m_mirror->MemberState(name->name) : std::nullopt;
-        if (state && state->find("in_sync") != std::string::npos && state->find("faulty") == std::string::npos) {
+        if (state && state->find("in_sync") != std::string::npos &&
+            state->find("faulty") == std::string::npos) {
             disk = d;
             return true;
         }

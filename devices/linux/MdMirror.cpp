@@ -27,7 +27,8 @@ bool MdMirror::Check(std::string& fault) const {
         return false;
     }
     if (*level != "raid1") {
-        fault = m_array + " is " + (level->empty() ? std::string("not running") : *level) + ", not a mirror (raid1)";
+        fault = m_array + " is " + (level->empty() ? std::string("not running") : *level) +
+                ", not a mirror (raid1)";
         return false;
     }
     return true;

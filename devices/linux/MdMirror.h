@@ -9,8 +9,14 @@
 
 namespace qv::hw {
 
-enum ArrayWord { kArrayGood = 0, kArrayNoDevice = 1, kArrayUnConfig = 2, kArrayReBuild = 3, kArrayReduced = 4,
-                 kArrayDead = 5 };
+enum ArrayWord {
+    kArrayGood = 0,
+    kArrayNoDevice = 1,
+    kArrayUnConfig = 2,
+    kArrayReBuild = 3,
+    kArrayReduced = 4,
+    kArrayDead = 5
+};
 enum DiskWord { kDiskGood = 0, kDiskAbsent = 1, kDiskBroken = 2 };
 enum DiskKind { kKindDisk = 0, kKindCdRom = 1, kKindOther = 254, kKindNone = 255 };
 

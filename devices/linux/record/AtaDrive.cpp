@@ -64,7 +64,7 @@ int AtaDrive::Answer(sg_io_hdr& io) {
     io.sb_len_wr = 0;
     io.resid = 0;
     const dev::Sector* sector = nullptr;
-    const bool smart = command == 0xB0 && cdb[10] == 0x4F && cdb[12] == 0xC2;
+    const bool smart = smartSupported && command == 0xB0 && cdb[10] == 0x4F && cdb[12] == 0xC2;
     if (command == 0xEC)
         sector = &identify;
     else if (smart && feature == 0xD0)

@@ -17,8 +17,9 @@ struct AtaDrive {
     dev::Sector identify{};
     dev::Sector smartData{};
     dev::Sector smartThresholds{};
-    bool standby = false;  // asleep: CHECK POWER MODE answers 00h
-    bool exceeded = false; // SMART RETURN STATUS reports a threshold exceeded
+    bool standby = false;       // asleep: CHECK POWER MODE answers 00h
+    bool exceeded = false;      // SMART RETURN STATUS reports a threshold exceeded
+    bool smartSupported = true; // false: the SMART commands are aborted
     bool smartEnabled = false;
     // Every command: "ECh", "B0h D0h" ...; a command it refuses is still logged.
     std::function<void(const std::string&)> log;

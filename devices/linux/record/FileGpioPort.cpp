@@ -40,7 +40,8 @@ public:
             if (!(out << level << "\n"))
                 return false;
         }
-        AppendLine(m_folder + "/gpio.log", m_chip + " " + std::to_string(m_offset) + " " + std::to_string(level));
+        AppendLine(m_folder + "/gpio.log",
+                   m_chip + " " + std::to_string(m_offset) + " " + std::to_string(level));
         return true;
     }
 

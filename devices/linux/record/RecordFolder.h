@@ -10,7 +10,8 @@
 //   watchdog.bootstatus    what WDIOC_GETBOOTSTATUS answers (0 when missing)
 //   disks/NAME/            a disk /dev/NAME: identify.bin, smart-data.bin, smart-thresholds.bin
 //                          (512 bytes each), optional files "standby" (it sleeps) and "exceeded"
-//                          (SMART RETURN STATUS reports a threshold exceeded)
+//                          (SMART RETURN STATUS reports a threshold exceeded), "no-smart" (it
+//                          aborts the SMART commands)
 //   disks.log              "NAME ECh", "NAME B0h D0h": every ATA command sent
 #include "devices/linux/DeviceNode.h"
 #include "devices/linux/GpioPort.h"

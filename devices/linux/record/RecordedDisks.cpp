@@ -29,6 +29,7 @@ public:
         Load(disk + "/smart-thresholds.bin", m_drive.smartThresholds);
         m_drive.standby = Exists(disk + "/standby");
         m_drive.exceeded = Exists(disk + "/exceeded");
+        m_drive.smartSupported = !Exists(disk + "/no-smart");
         const std::string log = folder + "/disks.log";
         m_drive.log = [log, name](const std::string& line) { AppendLine(log, name + " " + line); };
         m_node = MakeAtaDriveNode(m_drive);

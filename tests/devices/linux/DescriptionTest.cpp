@@ -9,8 +9,8 @@ namespace qv::hw::test {
 namespace {
 
 TEST(DescriptionTest, APanelDescriptionNamesEveryChannelLineAndDevice) {
-    const ParsedDescription p = ParseBoardDescription(std::string("backend = linux # the hardware\n") +
-                                                      kPanelDescription);
+    const ParsedDescription p =
+        ParseBoardDescription(std::string("backend = linux # the hardware\n") + kPanelDescription);
     ASSERT_TRUE(p.board) << p.fault.line << ": " << p.fault.reason;
     const BoardDescription& b = *p.board;
     EXPECT_EQ(b.backend, BackendKind::Linux);
@@ -66,7 +66,8 @@ TEST(DescriptionTest, BrokenTextsNameTheirLineAndReason) {
         {"backend = linux\n[gpio]\nalarm = gpiochip0 3\nlamp = gpiochip0 3\n", 4,
          "gpiochip0 line 3 is already alarm (line 3)"},
         {"backend = linux\n[backlight]\ndevice = ../../etc\n", 3, "\"../../etc\" is a name, not a path"},
-        {"backend = linux\n[watchdog]\ndevice = watchdog0\n", 3, "device names a device by its absolute path"},
+        {"backend = linux\n[watchdog]\ndevice = watchdog0\n", 3,
+         "device names a device by its absolute path"},
         {"backend = linux\nsysfs = sys\n", 2, "sysfs names a folder by its absolute path"},
         {"backend = linux\n[disks]\nthird = sdc\n", 3, "unknown key \"third\" in [disks]"},
         {"backend = linux\n[mirror\n", 2, "a section header ends with ]"},
@@ -102,7 +103,8 @@ TEST_F(DescriptionObjectsTest, MissingObjectsFailTheirOpenWithTheirMessage) {
          ":5: line 40 out of range: gpiochip0 has 32 lines"},
         {"[gpio]\nalarm = gpiochip7 1\n", &LinuxBoard::OpenDriver, ":5: gpio chip \"gpiochip7\" not found"},
         {"[mirror]\narray = md5\n", &LinuxBoard::OpenMirror, ":5: md array \"md5\" not found in "},
-        {"[backlight]\ndevice = acpi_video0\n", &LinuxBoard::OpenBacklight, ":5: backlight \"acpi_video0\" not found"},
+        {"[backlight]\ndevice = acpi_video0\n", &LinuxBoard::OpenBacklight,
+         ":5: backlight \"acpi_video0\" not found"},
     };
     for (const Case& c : cases) {
         Describe(c.body);

@@ -29,7 +29,7 @@ TEST_F(HwmonTest, RecordedReadingsAndLimitsInTheInterfacesUnits) {
     };
     // Channel value = reading x scale; a negative scale turns the chip's min and max round.
     const Case cases[] = {
-        {0, 3328, 3632, 2976},    {1, 5040, 5499, 4500},      {2, 12096, 13200, 10800},
+        {0, 3328, 3632, 2976},    {1, 5040, 5499, 4500},       {2, 12096, 13200, 10800},
         {3, -5000, -4500, -5500}, {4, -11972, -10804, -13213}, {5, 1008, 1500, 800},
         {6, 1504, 1610, 1390},
     };
@@ -107,7 +107,7 @@ TEST(HwmonChipsTest, LmSensorsBusNames) {
         const char* bus;
     };
     const Case cases[] = {
-        {"nct6775.656", "isa-0290"}, {"coretemp.0", "isa-0000"},  {"it87.2608", "isa-0a30"},
+        {"nct6775.656", "isa-0290"},  {"coretemp.0", "isa-0000"},   {"it87.2608", "isa-0a30"},
         {"0000:00:18.3", "pci-00c3"}, {"0000:00:14.0", "pci-00a0"}, {"0-0048", "i2c-0-48"},
         {"12-002d", "i2c-12-2d"},
     };

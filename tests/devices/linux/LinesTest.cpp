@@ -20,7 +20,9 @@ protected:
         Describe(kPanelDescription);
         ASSERT_TRUE(Board().OpenDriver());
     }
-    void Level(int offset, int level) { Write(Record("gpio/gpiochip0/" + std::to_string(offset)), std::to_string(level)); }
+    void Level(int offset, int level) {
+        Write(Record("gpio/gpiochip0/" + std::to_string(offset)), std::to_string(level));
+    }
     int Event(int channel) {
         int state = -1;
         EXPECT_TRUE(Board().Event(channel, state));
@@ -37,14 +39,12 @@ TEST_F(LinesTest, OutputsTakeThePlainOrInvertedLevelAndReadItBack) {
         int output;
         int value;
         bool inverted;
-        int level;    // read back with GetWarningOut
+        int level;          // read back with GetWarningOut
         const char* driven; // the physical line, in the port's log
     };
     const Case cases[] = {
-        {kAlarm, 1, false, 1, "gpiochip0 3 1"},
-        {kAlarm, 1, true, 0, "gpiochip0 3 0"},
-        {kAlarm, 0, true, 1, "gpiochip0 3 1"},
-        {kLamp, 1, false, 1, "gpiochip0 2 0"}, // active-low
+        {kAlarm, 1, false, 1, "gpiochip0 3 1"}, {kAlarm, 1, true, 0, "gpiochip0 3 0"},
+        {kAlarm, 0, true, 1, "gpiochip0 3 1"},  {kLamp, 1, false, 1, "gpiochip0 2 0"}, // active-low
         {kLamp, 0, false, 0, "gpiochip0 2 1"},
     };
     for (const Case& c : cases) {

@@ -45,8 +45,8 @@ TEST_F(WatchdogTest, ArmedWhileTheResetIsEnabledAndStoppedWithTheMagicClose) {
                                      "WDIOC_KEEPALIVE",
                                      "ioctl " + std::to_string(WDIOC_GETTIMELEFT) + " not supported",
                                      "WDIOC_SETTIMEOUT 7", "WDIOC_KEEPALIVE",
-                                     "ioctl " + std::to_string(WDIOC_GETTIMELEFT) + " not supported", "write V",
-                                     "close: stopped"));
+                                     "ioctl " + std::to_string(WDIOC_GETTIMELEFT) + " not supported",
+                                     "write V", "close: stopped"));
     EXPECT_EQ(Get(&LinuxBoard::WdtRunning), 0);
     EXPECT_EQ(Get(&LinuxBoard::WdtTimeout), 0);
 }
@@ -137,7 +137,9 @@ public:
 
 class TimeLeftOpener final : public DeviceOpener {
 public:
-    std::unique_ptr<DeviceNode> Open(const std::string&, int&) override { return std::make_unique<TimeLeftNode>(); }
+    std::unique_ptr<DeviceNode> Open(const std::string&, int&) override {
+        return std::make_unique<TimeLeftNode>();
+    }
 };
 
 TEST(WatchdogTimeLeftTest, TheCountdownFollowsTheDevicesTimeLeft) {

@@ -1,0 +1,134 @@
+// The md RAID 1 mirror from the recorded trees in each state, the disks' activity from their block
+// statistics, standby through SG_IO.
+#include "LinuxBoardFixture.h"
+#include "devices/linux/MdMirror.h"
+#include "devices/linux/record/AtaDrive.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qv::hw::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const char* const kMirror = "[mirror]\narray = md0\n[disks]\nmaster = sda\nslave = sdb\n";
+
+using MirrorTest = LinuxBoardTest;
+
+TEST_F(MirrorTest, EachRecordedStateGivesItsWords) {
+    struct Case {
+        const char* tree;
+        int array;
+        int slaveState;
+        int active;
+    };
+    const Case cases[] = {
+        {"panel", kArrayGood, kDiskGood, 0},
+        {"md-degraded", kArrayReduced, kDiskAbsent, 0},
+        {"md-recovering", kArrayReBuild, kDiskGood, 0},
+        {"md-failed-member", kArrayReduced, kDiskBroken, 0},
+    };
+    for (const Case& c : cases) {
+        Describe(kMirror, c.tree);
+        ASSERT_TRUE(Board().OpenMirror()) << c.tree;
+        int array = -1, kind = -1, state = -1, active = -1;
+        ASSERT_TRUE(Board().ArrayStatus(array));
+        EXPECT_EQ(array, c.array) << c.tree;
+        ASSERT_TRUE(Board().DiskStatus(0, kind, state));
+        EXPECT_EQ(kind, kKindDisk);
+        EXPECT_EQ(state, kDiskGood) << c.tree;
+        ASSERT_TRUE(Board().DiskStatus(1, kind, state));
+        EXPECT_EQ(kind, kKindDisk);
+        EXPECT_EQ(state, c.slaveState) << c.tree;
+        ASSERT_TRUE(Board().ActiveDisk(active));
+        EXPECT_EQ(active, c.active) << c.tree;
+    }
+}
+
+TEST_F(MirrorTest, TheActiveDiskIsTheFirstInSyncMember) {
+    Describe(kMirror);
+    ASSERT_TRUE(Board().OpenMirror());
+    Write(Sysfs("block/md0/md/dev-sda1/state"), "faulty\n");
+    int active = -1;
+    ASSERT_TRUE(Board().ActiveDisk(active));
+    EXPECT_EQ(active, 1);
+    Write(Sysfs("block/md0/md/dev-sdb1/state"), "spare\n");
+    EXPECT_FALSE(Board().ActiveDisk(active)) << "no member in sync: no word";
+}
+
+TEST_F(MirrorTest, AStoppedArrayHasNoDeviceAndAnUndescribedDiskIsNone) {
+    Describe("[mirror]\narray = md0\n[disks]\nmaster = sda\n");
+    ASSERT_TRUE(Board().OpenMirror());
+    int kind = -1, state = -1, array = -1;
+    ASSERT_TRUE(Board().DiskStatus(1, kind, state));
+    EXPECT_EQ(kind, kKindNone);
+    std::filesystem::remove_all(Sysfs("block/md0"));
+    ASSERT_TRUE(Board().ArrayStatus(array));
+    EXPECT_EQ(array, kArrayNoDevice);
+}
+
+TEST_F(MirrorTest, OnlyAMirrorIsAMirror) {
+    Describe(kMirror);
+    Write(Sysfs("block/md0/md/level"), "raid5\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Board().OpenMirror());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("md0 is raid5, not a mirror (raid1)"),
+              std::string::npos);
+}
+
+TEST_F(MirrorTest, ActivityIsAnyIoSinceTheLastLook) {
+    Describe(kMirror);
+    ASSERT_TRUE(Board().OpenMirror());
+    int busy = -1;
+    ASSERT_TRUE(Board().DiskActivity(busy));
+    EXPECT_EQ(busy, 1) << "the first look has nothing to compare with";
+    ASSERT_TRUE(Board().DiskActivity(busy));
+    EXPECT_EQ(busy, 0);
+    Write(Sysfs("block/sdb/stat"), "   84213    19877  5260342    41292    97133    80561  3913496   121416  "
+                                   "      0   110628   171816\n");
+    ASSERT_TRUE(Board().DiskActivity(busy));
+    EXPECT_EQ(busy, 1);
+    ASSERT_TRUE(Board().DiskActivity(busy));
+    EXPECT_EQ(busy, 0);
+    Write(Sysfs("block/sda/stat"), "   84213    19877  5260342    41292    97132    80561  3913488   121416  "
+                                   "      1   110628   171816\n");
+    ASSERT_TRUE(Board().DiskActivity(busy));
+    EXPECT_EQ(busy, 1) << "a request in flight";
+}
+
+TEST_F(MirrorTest, StandbyGoesToBothDisks) {
+    Describe(kMirror);
+    for (const char* disk : {"sda", "sdb"})
+        std::filesystem::create_directories(Record(std::string("disks/") + disk));
+    ASSERT_TRUE(Board().OpenMirror());
+    ASSERT_TRUE(Board().Standby(0));
+    EXPECT_THAT(Lines(Record("disks.log")), ElementsAre("sda E0h", "sdb E0h"));
+}
+
+TEST(MdWordsTest, ArrayWordsFromTheArraysState) {
+    struct Case {
+        const char* arrayState;
+        const char* syncAction;
+        int degraded;
+        int word;
+    };
+    const Case cases[] = {
+        {"clean", "idle", 0, kArrayGood},        {"active", "check", 0, kArrayGood},
+        {"active", "resync", 0, kArrayReBuild},  {"clean", "recover", 1, kArrayReBuild},
+        {"clean", "idle", 1, kArrayReduced},     {"clean", "frozen", 1, kArrayReduced},
+        {"clean", "idle", 2, kArrayDead},        {"broken", "idle", 0, kArrayDead},
+        {"inactive", "idle", 0, kArrayUnConfig}, {"clear", "idle", 0, kArrayUnConfig},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArrayWordOf({c.arrayState, c.syncAction, c.degraded, 2}), c.word)
+            << c.arrayState << " " << c.syncAction << " " << c.degraded;
+    EXPECT_EQ(DiskWordOf(std::string("in_sync,write_error")), kDiskGood);
+    EXPECT_EQ(DiskWordOf(std::string("faulty,in_sync")), kDiskBroken);
+    EXPECT_EQ(DiskWordOf(std::nullopt), kDiskAbsent);
+}
+
+} // namespace
+} // namespace qv::hw::test
