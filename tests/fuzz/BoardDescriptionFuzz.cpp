@@ -1,0 +1,31 @@
+// The board description file and the sense data a disk answers SG_IO with, both outside input:
+// any bytes either parse into a description that keeps its own rules or are refused with a line
+// and a reason, never a crash.
+#include "devices/linux/AtaPassThrough.h"
+#include "devices/linux/BoardDescription.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const qv::hw::ParsedDescription parsed = qv::hw::ParseBoardDescription(text);
+    if (parsed.board) {
+        for (const auto& [channel, spec] : parsed.board->sensors)
+            if (channel < 0 || channel > 8 || spec.line < 1 || spec.chip.empty() || spec.scale == 0 ||
+                spec.chip.find('/') != std::string::npos)
+                std::abort();
+        for (const auto& [role, line] : parsed.board->lines)
+            if (line.line < 1 || line.chip.empty() || line.offset > 65535)
+                std::abort();
+        for (const auto* named : {&parsed.board->backlight, &parsed.board->mirror, &parsed.board->disks[0],
+                                  &parsed.board->disks[1]})
+            if (*named && ((*named)->name.find('/') != std::string::npos || (*named)->name == ".."))
+                std::abort();
+    } else if (parsed.fault.reason.empty() || parsed.fault.line < 0) {
+        std::abort();
+    }
+    (void)qv::hw::RegistersFromSense(data, size);
+    return 0;
+}
