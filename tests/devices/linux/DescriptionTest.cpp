@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace qv::hw::test {
 namespace {
 
@@ -37,6 +40,23 @@ TEST(DescriptionTest, TheSimulatedBoardNeedsOnlyItsLine) {
     const ParsedDescription p = ParseBoardDescription("; a panel without its hardware\nbackend = sim\n");
     ASSERT_TRUE(p.board);
     EXPECT_EQ(p.board->backend, BackendKind::Sim);
+}
+
+// The commented example that ships in install/ says what a panel like the recorded one has.
+TEST(DescriptionTest, TheInstalledExampleDescribesTheRecordedPanel) {
+    std::ifstream in(std::string(QV_SOURCE_DIR) + "/install/board.conf.example");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const ParsedDescription p = ParseBoardDescription(text);
+    ASSERT_TRUE(p.board) << DescribeFault("board.conf.example", p.fault);
+    EXPECT_EQ(p.board->sensors.size(), 9u);
+    const SysfsTree panel(RecordedTree("panel"));
+    for (const auto& [channel, spec] : p.board->sensors) {
+        std::string fault;
+        EXPECT_TRUE(ResolveSensor(panel, spec, channel >= 7, fault)) << fault;
+    }
+    EXPECT_TRUE(panel.Exists("class/backlight/" + p.board->backlight->name + "/bl_power"));
+    EXPECT_TRUE(panel.Exists("block/" + p.board->mirror->name + "/md"));
 }
 
 TEST(DescriptionTest, BrokenTextsNameTheirLineAndReason) {
