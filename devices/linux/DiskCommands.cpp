@@ -5,18 +5,28 @@
 namespace qv::hw {
 namespace {
 
-constexpr unsigned kTimeoutMs = 10000;
+constexpr unsigned kTimeoutMs = 3000;
+constexpr unsigned kSpinUpTimeoutMs = 10000;
+constexpr std::int64_t kQuietMs = 60000;
+constexpr unsigned short kHostTimedOut = 0x03; // DID_TIME_OUT
 constexpr unsigned short kDriverSense = 0x08;
 constexpr std::uint8_t kPowerModeStandby = 0x00;
 
 } // namespace
 
 bool DiskCommands::Reachable() {
-    int error = 0;
-    return m_opener.Open(m_path, error) != nullptr;
+    return Open() != nullptr;
 }
 
-std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaCommand command) {
+std::unique_ptr<DeviceNode> DiskCommands::Open() {
+    if (m_nowMs() < m_quietUntilMs)
+        return nullptr;
+    int error = 0;
+    return m_opener.Open(m_path, error);
+}
+
+std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaCommand command,
+                                                       unsigned timeoutMs) {
     const AtaRequest request = RequestFor(command);
     Cdb cdb = PassThroughCdb(request);
     Answer answer;
@@ -27,13 +37,17 @@ std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaComm
     io.cmdp = cdb.data();
     io.mx_sb_len = sizeof sense;
     io.sbp = sense;
-    io.timeout = kTimeoutMs;
+    io.timeout = timeoutMs;
     io.dxfer_direction = request.dataIn ? SG_DXFER_FROM_DEV : SG_DXFER_NONE;
     if (request.dataIn) {
         io.dxferp = answer.sector.data();
         io.dxfer_len = static_cast<unsigned>(answer.sector.size());
     }
-    if (node.Ioctl(SG_IO, &io) != 0 || io.host_status != 0 || (io.driver_status & ~kDriverSense) != 0)
+    const std::int64_t startMs = m_nowMs();
+    const int error = node.Ioctl(SG_IO, &io);
+    if (io.host_status == kHostTimedOut || m_nowMs() - startMs >= timeoutMs)
+        m_quietUntilMs = m_nowMs() + kQuietMs;
+    if (error != 0 || io.host_status != 0 || (io.driver_status & ~kDriverSense) != 0)
         return std::nullopt;
     const std::optional<AtaRegisters> registers = RegistersFromSense(sense, io.sb_len_wr);
     if (registers) {
@@ -49,18 +63,21 @@ std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaComm
 }
 
 bool DiskCommands::Sleeping(DeviceNode& node) {
-    const std::optional<Answer> mode = Send(node, AtaCommand::CheckPowerMode);
+    const std::optional<Answer> mode = Send(node, AtaCommand::CheckPowerMode, kTimeoutMs);
     return mode && mode->registers.count == kPowerModeStandby;
 }
 
 std::optional<DiskCommands::Answer> DiskCommands::Ask(AtaCommand command) {
-    int error = 0;
-    const std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
+    const std::unique_ptr<DeviceNode> node = Open();
     if (!node)
         return std::nullopt;
-    if (const auto last = m_last.find(command); last != m_last.end() && Sleeping(*node))
+    const auto last = m_last.find(command);
+    const bool sleeping = Sleeping(*node);
+    if (m_nowMs() < m_quietUntilMs)
+        return std::nullopt; // it let CHECK POWER MODE run out
+    if (last != m_last.end() && sleeping)
         return last->second;
-    std::optional<Answer> answer = Send(*node, command);
+    std::optional<Answer> answer = Send(*node, command, sleeping ? kSpinUpTimeoutMs : kTimeoutMs);
     if (answer)
         m_last[command] = *answer;
     return answer;
@@ -86,9 +103,8 @@ bool DiskCommands::SmartStatus(int& status) {
 }
 
 bool DiskCommands::Standby() {
-    int error = 0;
-    const std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
-    return node && Send(*node, AtaCommand::StandbyImmediate).has_value();
+    const std::unique_ptr<DeviceNode> node = Open();
+    return node && Send(*node, AtaCommand::StandbyImmediate, kTimeoutMs).has_value();
 }
 
 } // namespace qv::hw

@@ -2,11 +2,15 @@
 // One disk reached through SG_IO with the commands of AtaPassThrough.h. A disk that sleeps is not
 // woken by the monitor (its turn-off put it to sleep; a spin-up would hold the poll for seconds):
 // while CHECK POWER MODE says standby, the SMART and identification commands answer from the
-// disk's last answers, and only a command never answered before goes to the disk.
+// disk's last answers, and only a command never answered before goes to the disk. A command
+// waits 3 s at most (10 s for one that has to spin a sleeping disk up); a disk that let one run
+// out answers nothing for a minute, so a hung disk holds the monitor's poll once, not every time.
 #include "AtaPassThrough.h"
 #include "DeviceNode.h"
 #include "devices/common/DiskSector.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,7 +19,8 @@ namespace qv::hw {
 
 class DiskCommands {
 public:
-    DiskCommands(DeviceOpener& opener, std::string path) : m_opener(opener), m_path(std::move(path)) {}
+    DiskCommands(DeviceOpener& opener, std::string path, std::function<std::int64_t()> nowMs)
+        : m_opener(opener), m_path(std::move(path)), m_nowMs(std::move(nowMs)) {}
 
     const std::string& Path() const { return m_path; }
     bool Reachable();
@@ -37,11 +42,14 @@ private:
     bool Sector(AtaCommand command, dev::Sector& sector);
     // The answer of the disk, or of its last answer while it sleeps.
     std::optional<Answer> Ask(AtaCommand command);
-    std::optional<Answer> Send(DeviceNode& node, AtaCommand command);
+    std::optional<Answer> Send(DeviceNode& node, AtaCommand command, unsigned timeoutMs);
+    std::unique_ptr<DeviceNode> Open();
     bool Sleeping(DeviceNode& node);
 
     DeviceOpener& m_opener;
     std::string m_path;
+    std::function<std::int64_t()> m_nowMs;
+    std::int64_t m_quietUntilMs = 0; // after a command ran out of time
     std::map<AtaCommand, Answer> m_last;
 };
 

@@ -23,7 +23,7 @@ bool LinuxBoard::DevWordRead(int word, std::uint32_t& value) {
     if (!IsWord(word))
         return false;
     const Lock lock(m_mutex);
-    const int fd = ::open(m_seams.devMemoryFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(m_seams.devMemoryFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno != ENOENT)
             return false;

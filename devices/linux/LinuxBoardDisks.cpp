@@ -145,7 +145,7 @@ DiskCommands* LinuxBoard::Disk(int disk) {
         return nullptr;
     std::unique_ptr<DiskCommands>& d = m_disks[static_cast<std::size_t>(disk)];
     if (!d)
-        d = std::make_unique<DiskCommands>(*m_seams.diskOpener, "/dev/" + name->name);
+        d = std::make_unique<DiskCommands>(*m_seams.diskOpener, "/dev/" + name->name, m_seams.nowMs);
     return d.get();
 }
 

@@ -86,6 +86,9 @@ bool Watchdog::Arm() {
         int timeout = m_periodS;
         if (const int error = m_node->Ioctl(WDIOC_SETTIMEOUT, &timeout); error != 0)
             Fail("cannot take a period of " + std::to_string(m_periodS) + " s", error);
+        else if (timeout != m_periodS)
+            ReportOnce("watchdog " + m_path + " runs with " + std::to_string(timeout) + " s instead of " +
+                       std::to_string(m_periodS) + " s");
         m_deviceTimeout = m_periodS;
     }
     if (const int error = m_node->Ioctl(WDIOC_KEEPALIVE, nullptr); error != 0)

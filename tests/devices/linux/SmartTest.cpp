@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <scsi/sg.h>
+
 namespace qv::hw::test {
 namespace {
 
@@ -96,7 +98,8 @@ protected:
     AtaDrive m_drive;
     std::vector<std::string> m_sent;
     DriveOpener m_opener{m_drive};
-    DiskCommands m_disk{m_opener, "/dev/sda"};
+    std::int64_t m_nowMs = 1000;
+    DiskCommands m_disk{m_opener, "/dev/sda", [this] { return m_nowMs; }};
 };
 
 TEST_F(SmartTest, TheDrivesAnswersAsTheLibrariesRecords) {
@@ -153,7 +156,7 @@ TEST_F(SmartTest, ASleepingDiskAnswersFromItsLastAnswersAndIsNotWoken) {
     // A command the disk never answered has to go to it.
     m_sent.clear();
     ASSERT_TRUE(m_disk.SmartThresholds(again));
-    EXPECT_THAT(m_sent, ElementsAre("B0h D1h"));
+    EXPECT_THAT(m_sent, ElementsAre("E5h", "B0h D1h"));
 }
 
 TEST_F(SmartTest, ARefusedOrUnreachableCommandFails) {
@@ -172,9 +175,46 @@ TEST_F(SmartTest, ARefusedOrUnreachableCommandFails) {
             return nullptr;
         }
     } absent;
-    DiskCommands gone(absent, "/dev/sdz");
+    DiskCommands gone(absent, "/dev/sdz", [] { return 0; });
     EXPECT_FALSE(gone.Reachable());
     EXPECT_FALSE(gone.Identify(s));
+}
+
+// A disk whose command ran out of time is left alone for a minute: the poll waits once.
+TEST_F(SmartTest, ADiskThatTimedOutIsLeftAloneForAMinute) {
+    class TimingOutNode final : public DeviceNode {
+    public:
+        explicit TimingOutNode(int& calls) : m_calls(calls) {}
+        int Ioctl(unsigned long, void* argument) override {
+            ++m_calls;
+            static_cast<sg_io_hdr*>(argument)->host_status = 0x03; // DID_TIME_OUT
+            return 0;
+        }
+        int Write(const void*, std::size_t) override { return 0; }
+
+    private:
+        int& m_calls;
+    };
+    class TimingOutOpener final : public DeviceOpener {
+    public:
+        std::unique_ptr<DeviceNode> Open(const std::string&, int&) override {
+            return std::make_unique<TimingOutNode>(calls);
+        }
+        int calls = 0;
+    } hung;
+    std::int64_t now = 0;
+    DiskCommands disk(hung, "/dev/sda", [&] { return now; });
+    dev::Sector s{};
+    EXPECT_FALSE(disk.SmartData(s));
+    const int sent = hung.calls;
+    EXPECT_GE(sent, 1);
+    now += 59999;
+    EXPECT_FALSE(disk.SmartData(s));
+    EXPECT_FALSE(disk.Reachable());
+    EXPECT_EQ(hung.calls, sent);
+    now += 1;
+    EXPECT_FALSE(disk.SmartData(s));
+    EXPECT_GT(hung.calls, sent);
 }
 
 TEST(AtaPassThroughTest, CommandBlocks) {
