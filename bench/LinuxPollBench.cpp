@@ -1,7 +1,7 @@
 // One poll of the monitor (OnTimer) in supervisor mode with every channel monitored, on the Linux
 // backend over the recorded panel tree and on the simulated board, in the same run: CPU time per
-// poll. The Linux board reads the tree's hwmon files as it would /sys; its lines are the record
-// folder's files in the temporary state folder.
+// poll. The Linux board, described by install/board.conf.example, reads the tree's hwmon files as
+// it would /sys; its lines are the record folder's files in the temporary state folder.
 #include "bench/MonitorBenchSetup.h"
 #include "devices/common/BoardBackend.h"
 #include "devices/linux/LinuxBackend.h"
@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -32,33 +33,16 @@ private:
 
 BenchBackend* g_backend = nullptr;
 
-const char* const kDescription = R"(
-[voltage]
-3v3    = nct6775 in3
-5v     = nct6775 in4 scale=3
-12v    = nct6775 in1 scale=12
--5v    = nct6775 in6 scale=-4
--12v   = nct6775 in5 scale=-7.3
-vcorea = nct6775 in0
-vcoreb = nct6775 in8
-[temperature]
-system = nct6775 temp1
-cpu    = coretemp temp1
-[gpio]
-alarm  = gpiochip0 3
-lamp   = gpiochip0 2
-input1 = gpiochip0 8
-input2 = gpiochip0 9
-backlight-failure = gpiochip0 10
-)";
-
 bool MakeLinuxBoard() {
     const std::string record = qv::StatePath("record");
     std::filesystem::create_directories(record + "/gpio/gpiochip0");
     std::ofstream(record + "/gpio/gpiochip0/lines") << "32\n";
+    // The example description that ships in install/, which describes the recorded panel.
+    std::ifstream example(QV_SOURCE_DIR "/install/board.conf.example");
+    const std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
     qv::hw::ParsedDescription parsed =
-        qv::hw::ParseBoardDescription(std::string("backend = linux\nsysfs = ") + QV_SOURCE_DIR +
-                                      "/tests/data/sysfs/panel\nrecord = " + record + kDescription);
+        qv::hw::ParseBoardDescription(std::string("sysfs = ") + QV_SOURCE_DIR +
+                                      "/tests/data/sysfs/panel\nrecord = " + record + "\n" + text);
     if (!parsed.board)
         return false;
     g_backend->m_linux =

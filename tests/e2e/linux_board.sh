@@ -24,31 +24,12 @@ record="$state/record"
 cp -a "$source_dir/tests/data/sysfs/panel" "$sysfs"
 mkdir -p "$record/gpio/gpiochip0"
 echo 32 >"$record/gpio/gpiochip0/lines"
-cat >"$state/board.conf" <<CONF
-backend = linux
-sysfs = $sysfs
-record = $record
-
-[voltage]
-3v3    = nct6775 in3
-5v     = nct6775 in4 scale=3
-12v    = nct6775 in1 scale=12
--5v    = nct6775 in6 scale=-4
--12v   = nct6775 in5 scale=-7.3
-vcorea = nct6775 in0
-vcoreb = nct6775 in8
-
-[temperature]
-system = nct6775 temp1
-cpu    = coretemp temp1
-
-[gpio]
-alarm = gpiochip0 3
-lamp  = gpiochip0 2 active-low
-
-[watchdog]
-device = /dev/watchdog
-CONF
+# The example description that ships in install/ (it describes the recorded panel), over the copy.
+{
+    echo "sysfs = $sysfs"
+    echo "record = $record"
+    cat "$source_dir/install/board.conf.example"
+} >"$state/board.conf"
 export QV_BOARD_CONF="$state/board.conf"
 
 e2e_on_fail() {
