@@ -14,15 +14,14 @@ constexpr std::chrono::milliseconds kLogWait{250};
 } // namespace
 
 int CMonitorDlg::GetLogFolder(CString& strFolder) {
-    char path[260 + 1] = {};
-    const DWORD n = GetModuleFileName(nullptr, path, sizeof(path));
-    if (n == 0 || n >= sizeof(path) - 1)
+    // The program's folder, moved to the data folder: an installed program writes nothing below
+    // its prefix.
+    std::string folder = qv::ProgramDataFolder();
+    if (folder.empty() || folder.size() >= 260)
         return 0;
-    CString full(path);
-    const int slash = full.ReverseFind('/');
-    if (slash < 0)
-        return 0;
-    strFolder = full.Left(slash + 1);
+    if (folder.back() != '/')
+        folder += '/';
+    strFolder = folder.c_str();
     return 1;
 }
 

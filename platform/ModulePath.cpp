@@ -6,6 +6,15 @@
 #include <unistd.h>
 
 namespace qv {
+namespace {
+
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
 
 std::string ModuleFilePath() {
     char exe[PATH_MAX];
@@ -16,10 +25,17 @@ std::string ModuleFilePath() {
     const char* dir = std::getenv("QV_PROGRAM_DIR");
     if (!dir || !*dir)
         return path;
-    std::string folder = dir;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder + "/" + path.substr(path.rfind('/') + 1);
+    return WithoutTrailingSlashes(dir) + "/" + path.substr(path.rfind('/') + 1);
+}
+
+std::string ProgramDataFolder() {
+    if (const char* dir = std::getenv("QV_PROGRAM_DIR"); dir && *dir)
+        return WithoutTrailingSlashes(dir);
+    if (const char* fixed = QV_DATA_DIR; *fixed)
+        return WithoutTrailingSlashes(fixed);
+    const std::string program = ModuleFilePath();
+    const size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
 }
 
 } // namespace qv

@@ -17,4 +17,10 @@ namespace qv {
 // The path GetModuleFileName reports, whole; empty when unknown.
 std::string ModuleFilePath();
 
+// The folder of the files the program keeps in its own folder (the SMART logs, REQUEST.LOG), with
+// no trailing slash: QV_PROGRAM_DIR when set; else the data folder fixed at build time
+// (QV_DATA_DIR, /var/lib/qv3820 by default), so an installed program never writes below its
+// prefix; else, in a build configured without one, the program's own folder. Empty when unknown.
+std::string ProgramDataFolder();
+
 } // namespace qv

@@ -83,10 +83,10 @@ std::string RequestLogLine(const std::tm& localTime, DWORD dwAddress, WORD wRequ
 }
 
 std::string RequestLogPath() {
-    const std::string program = qv::ModuleFilePath();
-    if (program.empty())
+    const std::string folder = qv::ProgramDataFolder();
+    if (folder.empty())
         return {};
-    return FolderOf(program) + "/REQUEST.LOG";
+    return (folder == "/" ? "" : folder) + "/REQUEST.LOG";
 }
 
 bool PrependRequestLogLine(const std::string& path, const std::string& line) {

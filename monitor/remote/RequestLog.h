@@ -1,6 +1,7 @@
 #pragma once
-// REQUEST.LOG, the log of remote power requests, in the monitor program's folder (QV_PROGRAM_DIR
-// where set): one line per accepted request, newest first, at most 100 lines, such as
+// REQUEST.LOG, the log of remote power requests, in the monitor program's folder, which is the
+// data folder (qv::ProgramDataFolder, QV_PROGRAM_DIR where set): one line per accepted request,
+// newest first, at most 100 lines, such as
 //   2005/04/01  09:30  from:192.168.1.20  request:FORCE REBOOT
 //
 // The log is rewritten whole for every line: the new file is made beside it under a unique name,

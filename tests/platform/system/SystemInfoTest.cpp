@@ -105,6 +105,22 @@ TEST(ModulePath, TheRunningProgramAndItsReplacedFolder) {
     }
 }
 
+// The log files' folder: what QV_PROGRAM_DIR says, else the data folder this build fixed, never the
+// folder the program was installed to.
+TEST(ModulePath, TheDataFolderIsTheReplacedFolderOrTheOneFixedAtBuildTime) {
+    struct Case {
+        const char* programDir;
+        std::string expected;
+    } cases[] = {
+        {nullptr, QV_DATA_DIR},       {"", QV_DATA_DIR}, {"/srv/logs", "/srv/logs"},
+        {"/srv/logs//", "/srv/logs"}, {"/", "/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("QV_PROGRAM_DIR", c.programDir);
+        EXPECT_EQ(qv::ProgramDataFolder(), c.expected) << (c.programDir ? c.programDir : "(unset)");
+    }
+}
+
 TEST(ModulePath, APathThatDoesNotFitIsCut) {
     ScopedEnv env("QV_PROGRAM_DIR", "/opt/qv3820");
     char path[8];
