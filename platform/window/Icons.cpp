@@ -101,6 +101,11 @@ QPixmap IconPixmap(HICON icon, int size) {
     return pixmap;
 }
 
+bool SaveIconPng(UINT id, int size, const std::string& path) {
+    const QPixmap pixmap = IconPixmap(id, size);
+    return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
+}
+
 } // namespace qv::window
 
 HICON LoadIcon(HINSTANCE, UINT nIconId) {

@@ -6,6 +6,7 @@
 #include "platform/WinUser.h"
 
 #include <functional>
+#include <string>
 
 class QPainter;
 
@@ -22,6 +23,10 @@ using IconPainter = std::function<void(QPainter& painter, int size)>;
 // False when the id is taken.
 bool RegisterIcon(UINT id, IconPainter painter);
 bool IconExists(UINT id);
+
+// The icon drawn at size x size pixels into a PNG file (the installation's theme icons); false
+// when there is no such icon or the file cannot be written.
+bool SaveIconPng(UINT id, int size, const std::string& path);
 
 struct IconRegistration {
     IconRegistration(UINT id, IconPainter painter) : registered(RegisterIcon(id, std::move(painter))) {}
