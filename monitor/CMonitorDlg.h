@@ -17,6 +17,7 @@
 //   CMonitorDlgNotice.cpp   the notice window of the remote service
 //   CMonitorDlgStatusRecord.cpp  the status record the remote service serves
 //   CMonitorDlgRemote.cpp   the remote service kept in step with its settings, remote writes
+//   CMonitorDlgMetrics.cpp  the metrics file at the end of every poll
 #include "core/CQV_Event.h"
 #include "core/CQV_Reset.h"
 #include "core/CQV_Tasktray.h"
@@ -25,6 +26,8 @@
 #include "core/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
+#include "monitor/MetricsSnapshot.h"
+#include "monitor/MetricsWriter.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
@@ -35,6 +38,7 @@
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -192,6 +196,9 @@ private:
     int PollBuzzerAndShutdown(int bBuzzer);
     void PollDiskTurnOff();
     void PollRemoteService();
+    // After step 17: the metrics file, when one is named (CMonitorDlgMetrics.cpp).
+    void PollMetrics();
+    void CompleteMetrics(qv::monitor::MetricsSnapshot& s);
     bool SmartAvailable() const;
     // Step 8, and the keeper's reload while a box opened from the poll is open.
     void ReloadWatchdog();
@@ -223,4 +230,16 @@ private:
     std::optional<qv::RegistryReadScope> m_pollSettings; // the poll's snapshot of the settings
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
+
+    // The metrics file: what this poll read of the driver (cleared at its start), what lasts
+    // from poll to poll (the last SMART check of each disk, the last watchdog reload), and the
+    // thread that writes the file.
+    qv::monitor::MetricsSnapshot m_metrics;
+    qv::monitor::SmartDiskMetrics m_smartMetrics[2];
+    int m_nWatchdogPeriod = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_lastReload;
+
+public:
+    // The writer of the metrics file; tests and the benchmark wait for it.
+    qv::monitor::MetricsWriter m_metricsWriter;
 };

@@ -109,6 +109,8 @@ int CMonitorDlg::ShowLimits(int nChannel) {
         int nUpper = 0;
         int nLower = 0;
         const int result = GetVoltParam(nChannel, &nUpper, &nLower);
+        m_metrics.channel[nChannel].upper.Set(result, nUpper);
+        m_metrics.channel[nChannel].lower.Set(result, nLower);
         if (result == 1) {
             SetBox(c->upper, qv::monitor::FormatVolt(nUpper));
             SetBox(c->lower, qv::monitor::FormatVolt(nLower));
@@ -118,6 +120,7 @@ int CMonitorDlg::ShowLimits(int nChannel) {
     if (IsTemperature(nChannel)) {
         int nUpper = 0;
         const int result = GetTempParam(nChannel, &nUpper);
+        m_metrics.channel[nChannel].upper.Set(result, nUpper);
         if (result == 1)
             SetBox(c->upper, qv::monitor::FormatTemp(nUpper));
         return result;
@@ -132,12 +135,14 @@ int CMonitorDlg::ShowValue(int nChannel) {
     int nValue = 0;
     if (IsVoltage(nChannel)) {
         const int result = GetCurrentVolt(nChannel, &nValue);
+        m_metrics.channel[nChannel].value.Set(result, nValue);
         if (result == 1)
             SetBox(c->value, qv::monitor::FormatVolt(nValue));
         return result;
     }
     if (IsTemperature(nChannel)) {
         const int result = GetCurrentTemp(nChannel, &nValue);
+        m_metrics.channel[nChannel].value.Set(result, nValue);
         if (result == 1)
             SetBox(c->value, qv::monitor::FormatTemp(nValue));
         return result;

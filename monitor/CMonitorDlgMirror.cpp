@@ -25,13 +25,18 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
               nActiveBox = m.boxes[3];
 
     int nArray = 0;
-    if (GetSmiAryStatus(&nArray) != 1)
+    const int nArrayRead = GetSmiAryStatus(&nArray);
+    m_metrics.mirrorArray.Set(nArrayRead, nArray);
+    if (nArrayRead != 1)
         return;
     // A disk whose status cannot be read has no word and keeps its box, and does not count as good.
     int nKind[2] = {-1, -1};
     int nState[2] = {-1, -1};
-    GetSmiDevStatus(kMaster, &nKind[kMaster], &nState[kMaster]);
-    GetSmiDevStatus(kSlave, &nKind[kSlave], &nState[kSlave]);
+    for (int nDisk : {kMaster, kSlave}) {
+        const int nRead = GetSmiDevStatus(nDisk, &nKind[nDisk], &nState[nDisk]);
+        m_metrics.diskKind[nDisk].Set(nRead, nKind[nDisk]);
+        m_metrics.diskState[nDisk].Set(nRead, nState[nDisk]);
+    }
 
     if (m_bMirrorDriver != 1) {
         for (int nID : m.boxes)
@@ -62,7 +67,9 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
         }
     }
     int nActive = 0;
-    if (GetSmiActiveDrive(&nActive) != 0)
+    const int nActiveRead = GetSmiActiveDrive(&nActive) != 0 ? 1 : 0;
+    m_metrics.activeDisk.Set(nActiveRead, nActive);
+    if (nActiveRead)
         if (const char* word = qv::monitor::ActiveDiskWord(nActive))
             SetBox(nActiveBox, word);
     for (int nID : {nActiveBox, nArrayBox, nMasterBox, nSlaveBox})

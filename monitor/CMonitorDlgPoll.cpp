@@ -20,7 +20,8 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
         return;
     }
     m_pollSettings.emplace();
-    const int nShutdown = Poll(); // 2 to 17
+    m_metrics = {};
+    const int nShutdown = Poll(); // 2 to 17, then the metrics file
     m_pollSettings.reset();
     qv::FlushEventLog();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
@@ -33,6 +34,8 @@ void CMonitorDlg::ReloadWatchdog() {
     int nSeconds = 0;
     m_Wdt.SetCounter(&nSeconds);
     SetWdtCounter(nSeconds);
+    m_nWatchdogPeriod = nSeconds;
+    m_lastReload = std::chrono::steady_clock::now();
 }
 
 int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
@@ -67,6 +70,7 @@ int CMonitorDlg::Poll() {
     const int nShutdown = PollBuzzerAndShutdown(bBuzzer); // 15
     PollDiskTurnOff();                                    // 16
     PollRemoteService();                                  // 17
+    PollMetrics();
     return nShutdown;
 }
 
@@ -105,7 +109,11 @@ void CMonitorDlg::PollMasks() {
 // Step 9.
 void CMonitorDlg::PollWatchdog(int bSupervisor) {
     int nRunning = 0;
-    if (bSupervisor && RunningWdt(&nRunning) == 1)
+    if (!bSupervisor)
+        return;
+    const int nResult = RunningWdt(&nRunning);
+    m_metrics.watchdogRunning.Set(nResult, nRunning);
+    if (nResult == 1)
         ShowWatchdog(nRunning);
 }
 
@@ -123,7 +131,9 @@ void CMonitorDlg::PollBacklight(int bSupervisor) {
 void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
         int nState = 0;
-        if (m_nEnabled[nChannel] == 1 && GetEvent(nChannel, &nState) == 1) {
+        const int nRead = m_nEnabled[nChannel] == 1 ? GetEvent(nChannel, &nState) : 0;
+        m_metrics.channel[nChannel].event.Set(nRead, nState);
+        if (nRead == 1) {
             if (nState == 1)
                 m_nLatched[nChannel] = 1;
             ShowEventError(nChannel, nState, bSupervisor); // acts on the channels with a status row

@@ -90,6 +90,8 @@ void CMonitorDlg::PollSmart(int& bBuzzer) {
         m_listSmart.EnableWindow(FALSE);
         if (m_listSmart.GetItemCount() > 0)
             m_listSmart.DeleteAllItems();
+        for (qv::monitor::SmartDiskMetrics& m : m_smartMetrics)
+            m.checked = 0;
         m_nSmartTick = UINT_MAX;
         return;
     }
@@ -137,6 +139,8 @@ void CMonitorDlg::AddSmartRow(int nDisk, int nError) {
     m_listSmart.SetItemText(nRow, 1, m_szModel[nDisk]);
     const char* status = m_bSmartSupported[nDisk] == 0 ? "Not Support" : nError != 0 ? "Error" : "No Error";
     m_listSmart.SetItemText(nRow, 2, status);
+    m_smartMetrics[nDisk].checked = 1;
+    m_smartMetrics[nDisk].status = m_bSmartSupported[nDisk] == 0 ? 2 : nError != 0 ? 1 : 0;
 }
 
 bool CMonitorDlg::ReadSmartTables(int nDisk, QV_SMART_ATTRIBUTE_TABLE& attributes,

@@ -21,6 +21,24 @@ void SetField(ECOM_DATA& data, int nValue, int nRead, int nResult) {
     data.state[StateIndexOfValue(nValue)] = nResult == 1 ? qv::ecom::kStateRead : qv::ecom::kStateCallFailed;
 }
 
+// Where the metrics keep the input or output a status-record field holds.
+qv::monitor::Reading* MetricsReadingOf(qv::monitor::MetricsSnapshot& m, int nValue) {
+    switch (nValue) {
+    case qv::ecom::kValueInput0:
+        return &m.channel[9].value;
+    case qv::ecom::kValueInput1:
+        return &m.channel[10].value;
+    case qv::ecom::kValueDout:
+        return &m.dout;
+    case qv::ecom::kValueAlarm:
+        return &m.alarm;
+    case qv::ecom::kValueLamp:
+        return &m.lamp;
+    default:
+        return nullptr;
+    }
+}
+
 void SetBit(std::int16_t& word, int nBit, int nOn) {
     const auto mask = static_cast<std::uint16_t>(1u << nBit);
     const auto w = static_cast<std::uint16_t>(word);
@@ -55,6 +73,7 @@ void CMonitorDlg::ReadEcomValue(int nChannel) {
     int nValue = 0;
     const int nResult = voltage ? GetCurrentVolt(nChannel, &nValue) : GetCurrentTemp(nChannel, &nValue);
     SetField(m_EcomData, nChannel, nValue, nResult);
+    m_metrics.channel[nChannel].value.Set(nResult, nValue);
 }
 
 void CMonitorDlg::ReadEcomIo() {
@@ -79,7 +98,10 @@ void CMonitorDlg::ReadEcomIo() {
             continue;
         }
         int nValue = 0;
-        SetField(m_EcomData, f.value, nValue, f.read(*this, &nValue));
+        const int nResult = f.read(*this, &nValue);
+        SetField(m_EcomData, f.value, nValue, nResult);
+        if (qv::monitor::Reading* r = MetricsReadingOf(m_metrics, f.value))
+            r->Set(nResult, nValue);
     }
 }
 

@@ -12,3 +12,5 @@ qv_add_test(monitor_poll_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorPollTest
             LIBS qvmonitor qvsimboard)
 # The process tests start the real program.
 add_dependencies(monitor_start_tests qvwatch)
+qv_add_test(monitor_metrics_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MetricsTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+            LIBS qvmonitor qvsimboard)

@@ -1,0 +1,48 @@
+#pragma once
+// Writes the metrics file on a thread of its own, so that a slow or hung folder never holds the
+// poll: Offer hands the poll's snapshot over and returns at once; a snapshot not yet written when
+// the next one comes is replaced by it. Each write goes to a temporary file in the file's folder,
+// which is then renamed over the file, so a reader sees the old file or the new one, never half.
+//
+// The name must be an absolute path ending in ".prom" (what the node exporter's textfile collector
+// reads), so a setting cannot make the monitor replace some other file. A name refused or a file
+// that cannot be written goes to syslog once, then again only after a write has succeeded.
+#include "monitor/MetricsSnapshot.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qv::monitor {
+
+// Why the name cannot be the metrics file; empty when it can.
+std::string MetricsFileProblem(const std::string& path);
+
+// Writes text as the file at path (temporary file, then rename); empty on success, else why not.
+std::string WriteMetricsFile(const std::string& path, const std::string& text);
+
+class MetricsWriter {
+public:
+    using ReportFunction = std::function<void(const std::string& message)>;
+
+    // report: where a failure is told (syslog by default); called on the writer's thread.
+    explicit MetricsWriter(ReportFunction report = {});
+    // Waits a moment for the last write; one the folder holds up keeps its thread.
+    ~MetricsWriter();
+    MetricsWriter(const MetricsWriter&) = delete;
+    MetricsWriter& operator=(const MetricsWriter&) = delete;
+
+    void Offer(const std::string& path, const MetricsSnapshot& snapshot);
+    // True when everything offered was written (or failed) within wait: for tests and benchmarks.
+    bool WaitIdle(std::chrono::milliseconds wait);
+    // Files written, failures seen (both since the start).
+    unsigned long Written() const;
+    unsigned long Failures() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace qv::monitor

@@ -1,0 +1,321 @@
+// The metrics file: its text (families with HELP and TYPE, no sample for a reading not made,
+// units, label escaping), its writer (whole files only, names refused, one report per failing
+// period, never waiting), and the monitor's values against the board while +12V fails and after
+// Reset, in both modes (supervisor mode reads the values for its display, user mode in the
+// metrics step).
+#include "MonitorFixture.h"
+
+#include "monitor/MetricsText.h"
+#include "monitor/MetricsWriter.h"
+#include "platform/window/ModalScript.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace qv::test;
+using qv::monitor::FormatMetrics;
+using qv::monitor::MetricsSnapshot;
+using qv::monitor::MetricsWriter;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "name{labels}" -> value text, and every family's HELP and TYPE seen before its samples.
+struct Parsed {
+    std::map<std::string, std::string> samples;
+    bool familiesDeclaredFirst = true;
+};
+
+Parsed Parse(const std::string& text) {
+    Parsed p;
+    std::map<std::string, int> declared; // 1 HELP, 2 HELP and TYPE
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("# HELP ", 0) == 0) {
+            declared[line.substr(7, line.find(' ', 7) - 7)] = 1;
+        } else if (line.rfind("# TYPE ", 0) == 0) {
+            const std::string name = line.substr(7, line.find(' ', 7) - 7);
+            if (declared[name] == 1 && line.substr(7 + name.size()) == " gauge")
+                declared[name] = 2;
+        } else {
+            const std::size_t space = line.rfind(' ');
+            const std::string series = line.substr(0, space);
+            if (declared[series.substr(0, series.find('{'))] != 2)
+                p.familiesDeclaredFirst = false;
+            p.samples[series] = line.substr(space + 1);
+        }
+    }
+    return p;
+}
+
+std::string Sample(const Parsed& p, const std::string& series) {
+    auto it = p.samples.find(series);
+    return it == p.samples.end() ? "(none)" : it->second;
+}
+
+} // namespace
+
+TEST(MetricsText, UnitsLabelsAndNoSampleForAReadingNotMade) {
+    MetricsSnapshot s;
+    s.channel[2].monitored = 1;
+    s.channel[2].value.Set(1, 13500);
+    s.channel[2].upper.Set(1, 13200);
+    s.channel[2].lower.Set(1, 10800);
+    s.channel[4].value.Set(1, -500);
+    s.channel[8].value.Set(1, 45);
+    s.channel[2].event.Set(1, 1);
+    s.channel[2].inError = 1;
+    s.channel[3].value.Set(0, 999); // a failed read
+    s.err = 0x0008;
+    s.alarm.Set(1, 1);
+    const Parsed p = Parse(FormatMetrics(s));
+    EXPECT_TRUE(p.familiesDeclaredFirst);
+    struct Case {
+        const char* series;
+        const char* value;
+    } cases[] = {
+        {"qv3820_voltage_volts{channel=\"+12V\"}", "13.500"},
+        {"qv3820_voltage_upper_limit_volts{channel=\"+12V\"}", "13.200"},
+        {"qv3820_voltage_lower_limit_volts{channel=\"+12V\"}", "10.800"},
+        {"qv3820_voltage_volts{channel=\"-12V\"}", "-0.500"},
+        {"qv3820_temperature_celsius{channel=\"CPU\"}", "45"},
+        {"qv3820_channel_monitored{channel=\"+12V\"}", "1"},
+        {"qv3820_channel_monitored{channel=\"Univesal Input1\"}", "0"},
+        {"qv3820_channel_event{channel=\"+12V\"}", "1"},
+        {"qv3820_channel_error{channel=\"+12V\"}", "1"},
+        {"qv3820_status_err", "8"},
+        {"qv3820_output_on{output=\"alarm\"}", "1"},
+        {"qv3820_voltage_volts{channel=\"-5.0V\"}", "(none)"},                        // read failed
+        {"qv3820_voltage_volts{channel=\"+3.3V\"}", "(none)"},                        // not read
+        {"qv3820_output_on{output=\"lamp\"}", "(none)"},                              // not read
+        {"qv3820_watchdog_since_reload_seconds", "(none)"},                           // never reloaded
+        {"qv3820_smart_status{disk=\"0\",model=\"\",status=\"No Error\"}", "(none)"}, // not checked
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sample(p, c.series), c.value) << c.series;
+}
+
+TEST(MetricsText, LabelValuesStayOneValidLine) {
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"QV-SIM DISK 0", "QV-SIM DISK 0"},
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"back\\slash", "back\\\\slash"},
+        {"two\nlines", "two\\nlines"},
+        {std::string("tab\tbell\a\x7f"), "tab?bell??"},
+        {"\xc3\xa9t\xff", "??t?"}, // bytes of a drive, not text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::monitor::EscapeLabelValue(c.in), c.out) << c.in;
+}
+
+class MetricsWriterTest : public StateDirTest {
+protected:
+    std::vector<std::string> m_reports;
+    std::mutex m_mutex;
+    MetricsWriter::ReportFunction Recorder() {
+        return [this](const std::string& m) {
+            std::lock_guard lock(m_mutex);
+            m_reports.push_back(m);
+        };
+    }
+    size_t Reports() {
+        std::lock_guard lock(m_mutex);
+        return m_reports.size();
+    }
+};
+
+TEST_F(MetricsWriterTest, TheFileIsReplacedWholeAndNothingElseIsLeftInItsFolder) {
+    MetricsWriter writer(Recorder());
+    const std::string path = m_state.file("qv3820.prom");
+    MetricsSnapshot s;
+    s.channel[2].value.Set(1, 12000);
+    for (int n = 0; n < 3; ++n) {
+        writer.Offer(path, s);
+        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(ReadFile(path), FormatMetrics(s));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_state.path()))
+        files += entry.path().filename() != "qv3820.prom" ? 1 : 0;
+    EXPECT_EQ(files, 0) << "a temporary file was left";
+    EXPECT_EQ(writer.Written(), 3u);
+    EXPECT_EQ(Reports(), 0u);
+}
+
+TEST(MetricsFileName, OnlyAnAbsoluteNameEndingInProm) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"/var/lib/prometheus/node-exporter/qv3820.prom", true},
+        {"/qv.prom", true},
+        {"qv3820.prom", false},
+        {"./qv3820.prom", false},
+        {"/home/operator/.bashrc", false},
+        {"/var/lib/node-exporter/qv3820.prom.txt", false},
+        {"/var/lib/node-exporter/.prom", false},
+        {"/var/lib/node-exporter/", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::monitor::MetricsFileProblem(c.path).empty(), c.accepted) << c.path;
+}
+
+TEST_F(MetricsWriterTest, AFailingFileIsReportedOncePerPeriodOfFailures) {
+    MetricsWriter writer(Recorder());
+    const std::string folder = m_state.file("exporter");
+    const std::string path = folder + "/qv3820.prom";
+    MetricsSnapshot s;
+    auto offer = [&](const std::string& p) {
+        writer.Offer(p, s);
+        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    };
+    for (int n = 0; n < 3; ++n)
+        offer(path); // the folder is missing
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_NE(m_reports[0].find(path), std::string::npos) << m_reports[0];
+    std::filesystem::create_directory(folder);
+    offer(path);
+    EXPECT_EQ(writer.Written(), 1u);
+    offer("relative.prom");
+    offer("relative.prom");
+    EXPECT_EQ(Reports(), 2u); // a new period of failures
+    EXPECT_NE(m_reports[1].find("relative.prom"), std::string::npos) << m_reports[1];
+    EXPECT_EQ(writer.Failures(), 5u);
+}
+
+TEST_F(MetricsWriterTest, OfferNeverWaitsForTheWriter) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> reports{0};
+    MetricsWriter writer([&](const std::string&) {
+        ++reports;
+        released.wait(); // the writer's thread is held, as by a hung folder
+    });
+    MetricsSnapshot s;
+    writer.Offer("held.prom", s);
+    for (int n = 0; n < 500 && reports.load() == 0; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(reports.load(), 1) << "the writer's thread did not take the refused name";
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < 50; ++n)
+        writer.Offer(m_state.file("qv3820.prom"), s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    release.set_value();
+    ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    EXPECT_EQ(writer.Written(), 1u) << "snapshots that waited are replaced by the newest";
+    EXPECT_EQ(reports.load(), 1);
+}
+
+class MonitorMetricsTest : public MonitorTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        m_path = m_state.file("qv3820.prom");
+        ::setenv("QV_METRICS_FILE", m_path.c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("QV_METRICS_FILE"); }
+    Parsed PollAndRead() {
+        PollOnce();
+        EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+        return Parse(ReadFile(m_path));
+    }
+    std::string m_path;
+};
+
+TEST_P(MonitorMetricsTest, ValuesFollowTheBoardWhile12VFailsAndAfterReset) {
+    Start(GetParam());
+    Parsed p = PollAndRead();
+    EXPECT_TRUE(p.familiesDeclaredFirst);
+    EXPECT_EQ(Sample(p, "qv3820_voltage_volts{channel=\"+12V\"}"), "12.000");
+    EXPECT_EQ(Sample(p, "qv3820_voltage_upper_limit_volts{channel=\"+12V\"}"), "13.200");
+    EXPECT_EQ(Sample(p, "qv3820_temperature_upper_limit_celsius{channel=\"CPU\"}"), "64");
+    EXPECT_EQ(Sample(p, "qv3820_channel_error{channel=\"+12V\"}"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_watchdog_running"), "1");
+    EXPECT_EQ(Sample(p, "qv3820_watchdog_period_seconds"), "5");
+    EXPECT_EQ(Sample(p, "qv3820_smart_status{disk=\"0\",model=\"QV-SIM DISK 0\",status=\"No Error\"}"), "0");
+
+    ASSERT_TRUE(m_board->SetValue(2, 13500)); // +12V out of range
+    p = PollAndRead();
+    EXPECT_EQ(Sample(p, "qv3820_voltage_volts{channel=\"+12V\"}"), "13.500");
+    EXPECT_EQ(Sample(p, "qv3820_channel_event{channel=\"+12V\"}"), "1");
+    EXPECT_EQ(Sample(p, "qv3820_channel_error{channel=\"+12V\"}"), "1");
+    EXPECT_EQ(Sample(p, "qv3820_error_period"), "1");
+    EXPECT_EQ(Sample(p, "qv3820_status_err"), "8"); // bit 3: +12V
+    EXPECT_EQ(Sample(p, "qv3820_output_on{output=\"alarm\"}"), "1");
+
+    ASSERT_TRUE(m_board->SetValue(2, 12000));
+    p = PollAndRead(); // repaired, but latched until Reset
+    EXPECT_EQ(Sample(p, "qv3820_channel_error{channel=\"+12V\"}"), "1");
+    AnswerNextBox(5500);
+    m_dlg->OnReset();
+    p = PollAndRead();
+    EXPECT_EQ(Sample(p, "qv3820_voltage_volts{channel=\"+12V\"}"), "12.000");
+    EXPECT_EQ(Sample(p, "qv3820_channel_event{channel=\"+12V\"}"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_channel_error{channel=\"+12V\"}"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_error_period"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_status_err"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_output_on{output=\"alarm\"}"), "0");
+}
+
+TEST_P(MonitorMetricsTest, ANotMonitoredChannelHasNoValueAndAFolderThatCannotBeWrittenStopsNoPoll) {
+    SetSetting("TEMP", "Flag", "0");
+    ::setenv("QV_METRICS_FILE", m_state.file("missing/qv3820.prom").c_str(), 1);
+    Start(GetParam());
+    int boxes = 0;
+    qv::window::ScriptNextModal([&](CDialog&) { ++boxes; });
+    const int before = m_dlg->m_nPolls;
+    for (int n = 0; n < 3; ++n) {
+        PollOnce();
+        EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(m_dlg->m_nPolls - before, 3);
+    EXPECT_EQ(boxes, 0) << "a metrics file is never worth a box";
+    EXPECT_EQ(m_dlg->m_metricsWriter.Failures(), 3u);
+
+    ::setenv("QV_METRICS_FILE", m_path.c_str(), 1);
+    const Parsed p = PollAndRead();
+    EXPECT_EQ(Sample(p, "qv3820_channel_monitored{channel=\"CPU\"}"), "0");
+    EXPECT_EQ(Sample(p, "qv3820_temperature_celsius{channel=\"CPU\"}"), "(none)");
+    EXPECT_EQ(Sample(p, "qv3820_voltage_volts{channel=\"+5.0V\"}"), "5.000");
+}
+
+TEST_F(MonitorTest, NoMetricsFileUnlessOneIsNamed) {
+    ::unsetenv("QV_METRICS_FILE");
+    Start(true);
+    PollOnce();
+    EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+    EXPECT_EQ(m_dlg->m_metricsWriter.Written() + m_dlg->m_metricsWriter.Failures(), 0u);
+    SetSetting("EXPORT", "MetricsFile", m_state.file("from-settings.prom").c_str());
+    PollOnce();
+    EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+    EXPECT_NE(ReadFile(m_state.file("from-settings.prom")).find("qv3820_voltage_volts"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, MonitorMetricsTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                             return mode.param ? "Supervisor" : "User";
+                         });
