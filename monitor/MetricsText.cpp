@@ -2,38 +2,48 @@
 
 #include "monitor/MirrorWords.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace qv::monitor {
 namespace {
 
-// Appends families: a HELP and TYPE line, then its samples.
+// Appends families: a HELP and TYPE line, then its samples. Written once a second into one
+// buffer, without a temporary string per sample.
 class Exposition {
 public:
+    Exposition() { m_text.reserve(8192); }
     void Family(const char* name, const char* help) {
         m_name = name;
-        m_text += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " gauge\n";
+        m_text.append("# HELP ").append(name).append(" ").append(help);
+        m_text.append("\n# TYPE ").append(name).append(" gauge\n");
     }
-    void Sample(const std::string& labels, const char* value) {
-        m_text += m_name;
+    void Sample(const std::string& labels, std::string_view value) {
+        m_text.append(m_name);
         if (!labels.empty())
-            m_text += "{" + labels + "}";
-        m_text += " ";
-        m_text += value;
-        m_text += "\n";
+            m_text.append("{").append(labels).append("}");
+        m_text.append(" ").append(value).append("\n");
     }
-    void Sample(const std::string& labels, int value) { Sample(labels, std::to_string(value).c_str()); }
+    void Sample(const std::string& labels, int value) {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        Sample(labels, std::string_view(text, static_cast<std::size_t>(end - text)));
+    }
     void Sample(const std::string& labels, const Reading& r) {
         if (r.read)
             Sample(labels, r.value);
     }
-    // Thousandths (mV) as units (V).
+    // Thousandths (mV) as units (V): -500 as -0.500.
     void Milli(const std::string& labels, const Reading& r) {
         if (!r.read)
             return;
+        const long long v = r.value;
+        const long long whole = (v < 0 ? -v : v) / 1000, part = (v < 0 ? -v : v) % 1000;
         char text[32];
-        std::snprintf(text, sizeof text, "%.3f", r.value / 1000.0);
-        Sample(labels, text);
+        std::snprintf(text, sizeof text, "%s%lld.%03lld", v < 0 ? "-" : "", whole, part);
+        Sample(labels, std::string_view(text));
     }
     std::string Take() { return std::move(m_text); }
 
@@ -46,8 +56,15 @@ std::string Label(const char* name, const std::string& value) {
     return std::string(name) + "=\"" + EscapeLabelValue(value) + "\"";
 }
 
-std::string ChannelLabel(int channel) {
-    return Label("channel", ChannelName(channel));
+// channel="+12V" for every channel, made once.
+const std::string& ChannelLabel(int channel) {
+    static const std::array<std::string, kChannelCount> labels = [] {
+        std::array<std::string, kChannelCount> all;
+        for (int c = 0; c < kChannelCount; ++c)
+            all[c] = Label("channel", ChannelName(c));
+        return all;
+    }();
+    return labels[channel];
 }
 
 template <class Each> void ForKind(ChannelKind kind, Each each) {

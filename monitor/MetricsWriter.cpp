@@ -3,6 +3,7 @@
 #include "monitor/MetricsText.h"
 
 #include <fcntl.h>
+#include <stdio.h> // renameat2
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -48,6 +49,19 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Puts the file at temporary in place of the one at path, in one step for a reader. The names are
+// exchanged and the old file then removed: renaming over a file would make some file systems
+// (ext4) write the new file out at once, every second, where this way a file replaced within
+// the kernel's write-back delay never reaches the disk. Where exchanging is not possible (no
+// old file, a file system without it) a plain rename does it.
+bool ReplaceWith(const std::string& temporary, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary.c_str()); // the old file now; a leftover would be hidden and harmless
+        return true;
+    }
+    return ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 void ToSyslog(const std::string& message) {
     syslog(LOG_ERR, "qvwatch: %s", message.c_str());
 }
@@ -75,7 +89,7 @@ std::string WriteMetricsFile(const std::string& path, const std::string& text) {
         error = errno ? errno : EIO;
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!error && !ReplaceWith(temporary, path))
         error = errno;
     if (error) {
         ::unlink(temporary.c_str());
