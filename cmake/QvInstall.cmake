@@ -63,12 +63,15 @@ add_custom_command(OUTPUT ${QV_ICON_DIR}/hicolor/48x48/apps/qv3820.png
 add_custom_target(qv_icons ALL DEPENDS ${QV_ICON_DIR}/hicolor/48x48/apps/qv3820.png)
 install(DIRECTORY ${QV_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Manual pages, compressed as Debian keeps them.
-file(GLOB QV_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+# Manual pages, compressed as Debian keeps them: the page of each program that is built.
 find_program(QV_GZIP gzip REQUIRED)
 set(QV_MAN_OUTPUTS)
-foreach(page ${QV_MAN_PAGES})
-    get_filename_component(name ${page} NAME)
+foreach(program ${QV_INSTALLED_PROGRAMS})
+    set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+    if(NOT TARGET ${program} OR NOT EXISTS ${page})
+        continue()
+    endif()
+    set(name ${program}.1)
     set(out ${PROJECT_BINARY_DIR}/man/${name}.gz)
     add_custom_command(OUTPUT ${out}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
