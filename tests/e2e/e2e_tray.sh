@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # A real notification area for the end-to-end scripts: Debian's trayer on the X server, the tray
-# icon a program embedded in it, and the icon's colour read from its pixels (xwd), so a script
+# icon a program embedded in it, and the icon's colour read from its pixels (xwin.py), so a script
 # sees the icon change as an operator does. Source after e2e_lib.sh and e2e_x11.sh.
 
 tray_pid=""
@@ -8,7 +8,6 @@ tray_pid=""
 # Starts trayer and waits until it owns the tray selection (its panel is mapped).
 start_trayer() {
     command -v trayer >/dev/null || fail "trayer not found: run scripts/setup --tests"
-    command -v xwd >/dev/null || fail "xwd not found: run scripts/setup --tests"
     trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
         --expand false >"$state/trayer.log" 2>&1 &
     tray_pid=$!
@@ -42,23 +41,19 @@ tray_icon_of() { # NAME
     return 1
 }
 
-# "green", "red" or "none": which colour most of the icon's pixels have. xwd's header is 25
-# big-endian 32-bit words (header size, ... byte order at 7, bits per pixel at 11, colour count
-# at 19), then the window's name, the colour map (12 bytes a colour) and the pixels.
+# "green", "red" or "none": which colour most pixels of the icon's middle row have.
 icon_colour() { # WINDOW
-    xwd -silent -id "$1" 2>/dev/null | od -An -v -tu1 -w1 | awk '
-        { a[n++] = $1 }
+    local geometry
+    geometry="$(xwininfo -id "$1" 2>/dev/null |
+        awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y + int(h / 2), w }')"
+    # shellcheck disable=SC2086 # three numbers
+    python3 "$(dirname "${BASH_SOURCE[0]}")/xwin.py" pixel $geometry 2>/dev/null | awk '
+        $1 > $2 + 60 && $1 > $3 + 60 { red++ }
+        $2 > $1 + 30 && $2 > $3 + 20 { green++ }
         END {
-            for (k = 0; k < 25; k++)
-                h[k] = a[4 * k] * 16777216 + a[4 * k + 1] * 65536 + a[4 * k + 2] * 256 + a[4 * k + 3]
-            if (h[11] != 32) { print "none"; exit }
-            for (i = h[0] + h[19] * 12; i + 3 < n; i += 4) {
-                if (h[7] == 0) { b = a[i]; g = a[i + 1]; r = a[i + 2] } else { r = a[i + 1]; g = a[i + 2]; b = a[i + 3] }
-                if (r > g + 80 && r > b + 80) red++
-                else if (g > r + 60 && g > b + 30) green++
-            }
-            if (red > 20 && red > 2 * green) print "red"
-            else if (green > 20 && green > 2 * red) print "green"
+            if (red >= 3 && red > 2 * green) print "red"
+            else if (green >= 3 && green > 2 * red) print "green"
             else print "none"
         }'
 }

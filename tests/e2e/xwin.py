@@ -3,7 +3,8 @@
 # WM_DELETE_WINDOW message a window manager sends; under a bare Xvfb there is none), and read
 # the colour of one pixel of the screen.
 #   xwin.py close WINDOW        WINDOW: the decimal id xdotool prints
-#   xwin.py pixel X Y           prints "R G B" of the root window's pixel
+#   xwin.py pixel X Y [WIDTH]   prints "R G B" of the root window's pixel, or of WIDTH pixels
+#                               from it to the right, one a line
 import ctypes
 import sys
 
@@ -54,15 +55,17 @@ def main():
             if not x11.XSendEvent(display, event.client.window, 0, 0, ctypes.byref(event)):
                 sys.exit("xwin.py: the message could not be sent")
             x11.XFlush(display)
-        elif len(sys.argv) == 4 and sys.argv[1] == "pixel":
+        elif len(sys.argv) in (4, 5) and sys.argv[1] == "pixel":
             root = x11.XDefaultRootWindow(display)
-            image = x11.XGetImage(display, root, int(sys.argv[2]), int(sys.argv[3]), 1, 1, ALL_PLANES, Z_PIXMAP)
+            width = int(sys.argv[4]) if len(sys.argv) == 5 else 1
+            image = x11.XGetImage(display, root, int(sys.argv[2]), int(sys.argv[3]), width, 1, ALL_PLANES, Z_PIXMAP)
             if not image:
                 sys.exit("xwin.py: no image")
-            value = x11.XGetPixel(image, 0, 0)
-            print((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+            for x in range(width):
+                value = x11.XGetPixel(image, x, 0)
+                print((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
         else:
-            sys.exit("usage: xwin.py close WINDOW | xwin.py pixel X Y")
+            sys.exit("usage: xwin.py close WINDOW | xwin.py pixel X Y [WIDTH]")
     finally:
         x11.XCloseDisplay(display)
 
