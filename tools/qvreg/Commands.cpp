@@ -2,6 +2,7 @@
 
 #include "core/CQV_Registry.h"
 #include "core/RegistryLayout.h"
+#include "platform/RegistryLimits.h"
 
 #include <cstring>
 #include <vector>
@@ -29,8 +30,26 @@ private:
     HKEY m_handle = 0;
 };
 
+constexpr const char* unexportable = " (a settings file cannot carry it; rename or delete it first)";
+
+// The text with control characters shown as \xNN, for messages that name what the store holds.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int Fail(const std::string& what, LONG status) {
-    std::fprintf(stderr, "qvreg: %s: %s\n", what.c_str(), StatusText(status).c_str());
+    std::fprintf(stderr, "qvreg: %s: %s\n", Printable(what).c_str(), StatusText(status).c_str());
     return status == ERROR_FILE_NOT_FOUND ? kExitNotFound : kExitFailure;
 }
 
@@ -57,44 +76,59 @@ LONG ReadValues(HKEY key, std::vector<Value>* values) {
     return ERROR_SUCCESS;
 }
 
+// Subkey names in store order, each whatever its length.
 LONG ReadSubKeys(HKEY key, std::vector<std::string>* names) {
-    for (DWORD i = 0;; ++i) {
-        char name[512];
-        DWORD size = sizeof name;
-        const LONG status = RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (status != ERROR_SUCCESS)
-            return status;
-        names->emplace_back(name, size);
+    DWORD longest = 0;
+    LONG status = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> name(longest + 1);
+    for (DWORD i = 0; status == ERROR_SUCCESS; ++i) {
+        DWORD size = static_cast<DWORD>(name.size());
+        status = RegEnumKeyEx(key, i, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) { // a longer name was added meanwhile
+            name.resize(name.size() * 2);
+            status = ERROR_SUCCESS;
+            --i;
+            continue;
+        }
+        if (status == ERROR_SUCCESS)
+            names->emplace_back(name.data(), size);
     }
+    return status == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : status;
 }
 
 // One section per key, the key's own values first, then its subkeys in their order.
-LONG ExportTree(const KeyName& key, HKEY handle, bool sectionEvenIfEmpty, std::string* text) {
+Outcome ExportTree(const KeyName& key, HKEY handle, bool sectionEvenIfEmpty, std::string* text) {
     std::vector<Value> values;
     std::vector<std::string> subKeys;
     LONG status = ReadValues(handle, &values);
     if (status == ERROR_SUCCESS)
         status = ReadSubKeys(handle, &subKeys);
     if (status != ERROR_SUCCESS)
-        return status;
+        return {status, 0, Printable(FullName(key)) + ": " + StatusText(status)};
+    if (std::string why = qv::KeyPathProblem(key.sub); !why.empty())
+        return {ERROR_INVALID_PARAMETER, 0, Printable(FullName(key)) + ": " + why + unexportable};
     if (sectionEvenIfEmpty || !values.empty()) {
         *text += "[" + FullName(key) + "]\n";
-        for (const Value& value : values)
+        for (const Value& value : values) {
+            if (std::string why = qv::ValueNameProblem(value.name); !why.empty())
+                return {ERROR_INVALID_PARAMETER, 0,
+                        Printable(FullName(key)) + " " + Printable(Quote(value.name)) + ": " + why +
+                            unexportable};
             *text += FormatValue(value) + "\n";
+        }
         *text += "\n";
     }
     for (const std::string& name : subKeys) {
         const KeyName child{key.root, key.sub.empty() ? name : key.sub + "\\" + name};
         OpenedKey opened;
         status = opened.Open(child, KEY_READ);
-        if (status == ERROR_SUCCESS)
-            status = ExportTree(child, opened.get(), true, text);
         if (status != ERROR_SUCCESS)
-            return status;
+            return {status, 0, Printable(FullName(child)) + ": " + StatusText(status)};
+        if (Outcome outcome = ExportTree(child, opened.get(), true, text); outcome.status != ERROR_SUCCESS)
+            return outcome;
     }
-    return ERROR_SUCCESS;
+    return {};
 }
 
 std::string PrintableData(const Value& value) {
@@ -171,6 +205,13 @@ int QueryKey(const KeyName& key, FILE* out) {
 }
 
 int SetValue(const KeyName& key, const Value& value) {
+    for (const std::string& why : {qv::KeyPathProblem(key.sub), qv::ValueNameProblem(value.name)}) {
+        if (!why.empty()) {
+            std::fprintf(stderr, "qvreg: %s %s: %s; nothing was written\n", Printable(FullName(key)).c_str(),
+                         Printable(Quote(value.name)).c_str(), why.c_str());
+            return kExitFailure;
+        }
+    }
     OpenedKey opened;
     LONG status = opened.Create(key);
     if (status == ERROR_SUCCESS)
@@ -193,34 +234,42 @@ int DeleteKey(const KeyName& key) {
     return status == ERROR_SUCCESS ? kExitOk : Fail(FullName(key), status);
 }
 
-int Export(const KeyName* key, FILE* out) {
+Outcome ExportSettings(const KeyName* key, std::string* text) {
     qv::RegistryReadScope snapshot;
-    std::string text = "REGEDIT4\n\n";
+    *text = "REGEDIT4\n\n";
     const KeyName roots[] = {{HKEY_LOCAL_MACHINE, ""}, {HKEY_CURRENT_USER, ""}};
     std::vector<KeyName> tops =
         key ? std::vector<KeyName>{*key} : std::vector<KeyName>(std::begin(roots), std::end(roots));
     for (const KeyName& top : tops) {
         OpenedKey opened;
-        LONG status = opened.Open(top, KEY_READ);
-        if (status == ERROR_SUCCESS)
-            status = ExportTree(top, opened.get(), !top.sub.empty(), &text);
+        const LONG status = opened.Open(top, KEY_READ);
         if (status == ERROR_FILE_NOT_FOUND && !key)
             continue; // no store yet: nothing to export
         if (status != ERROR_SUCCESS)
-            return Fail(FullName(top), status);
+            return {status, 0, Printable(FullName(top)) + ": " + StatusText(status)};
+        if (Outcome outcome = ExportTree(top, opened.get(), !top.sub.empty(), text);
+            outcome.status != ERROR_SUCCESS)
+            return outcome;
     }
-    std::fputs(text.c_str(), out);
-    return std::fflush(out) == 0 ? kExitOk : kExitFailure;
+    return {};
 }
 
-int Import(const std::string& text, const std::string& source) {
+int Export(const KeyName* key, FILE* out) {
+    std::string text;
+    const Outcome outcome = ExportSettings(key, &text);
+    if (outcome.status != ERROR_SUCCESS) {
+        std::fprintf(stderr, "qvreg: %s\n", outcome.message.c_str());
+        return outcome.status == ERROR_FILE_NOT_FOUND ? kExitNotFound : kExitFailure;
+    }
+    std::fputs(text.c_str(), out);
+    return kExitOk;
+}
+
+Outcome ImportSettings(std::string_view text) {
     std::vector<Operation> operations;
     ParseError error;
-    if (!ParseSettingsFile(text, &operations, &error)) {
-        std::fprintf(stderr, "qvreg: %s:%d: %s; nothing was imported\n", source.c_str(), error.line,
-                     error.message.c_str());
-        return kExitFailure;
-    }
+    if (!ParseSettingsFile(text, &operations, &error))
+        return {ERROR_INVALID_PARAMETER, error.line, error.message};
     qv::RegistryWriteScope transaction;
     for (const Operation& op : operations) {
         LONG status = ERROR_SUCCESS;
@@ -249,18 +298,21 @@ int Import(const std::string& text, const std::string& source) {
                 status = ERROR_SUCCESS; // already gone
             break;
         }
-        if (status != ERROR_SUCCESS) {
-            std::fprintf(stderr, "qvreg: %s:%d: %s: %s; nothing was imported\n", source.c_str(), op.line,
-                         FullName(op.key).c_str(), StatusText(status).c_str());
-            return kExitFailure;
-        }
+        if (status != ERROR_SUCCESS)
+            return {status, op.line, Printable(FullName(op.key)) + ": " + StatusText(status)};
     }
-    if (const LONG status = transaction.Commit(); status != ERROR_SUCCESS) {
-        std::fprintf(stderr, "qvreg: %s: %s; nothing was imported\n", source.c_str(),
-                     StatusText(status).c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    if (const LONG status = transaction.Commit(); status != ERROR_SUCCESS)
+        return {status, 0, StatusText(status)};
+    return {};
+}
+
+int Import(std::string_view text, const std::string& source) {
+    const Outcome outcome = ImportSettings(text);
+    if (outcome.status == ERROR_SUCCESS)
+        return kExitOk;
+    const std::string where = outcome.line ? source + ":" + std::to_string(outcome.line) : source;
+    std::fprintf(stderr, "qvreg: %s: %s; nothing was imported\n", where.c_str(), outcome.message.c_str());
+    return kExitFailure;
 }
 
 int Defaults() {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace qvreg {
 
@@ -22,8 +23,21 @@ int DeleteKey(const KeyName& key);
 // The settings file of one key with everything below it; null key: both roots.
 int Export(const KeyName* key, FILE* out);
 // Applies a settings file as one transaction; source names it in messages.
-int Import(const std::string& text, const std::string& source);
+int Import(std::string_view text, const std::string& source);
 int Defaults();
+
+// What an export or an import came to, for callers that print nothing themselves.
+struct Outcome {
+    LONG status = ERROR_SUCCESS; // ERROR_INVALID_PARAMETER for a malformed file or unexportable name
+    int line = 0;                // the line of the settings file at fault (import), else 0
+    std::string message;         // what went wrong, without the program's name
+};
+// The settings file text of key with everything below it (null: both roots). A name that no settings
+// file could carry back (a control character, too long, too deep) fails the export, so every
+// export imports again.
+Outcome ExportSettings(const KeyName* key, std::string* text);
+// Applies a settings file, all or nothing.
+Outcome ImportSettings(std::string_view text);
 
 // "not found", "access denied", ... for messages.
 std::string StatusText(LONG status);

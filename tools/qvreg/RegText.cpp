@@ -1,5 +1,7 @@
 #include "tools/qvreg/RegText.h"
 
+#include "platform/RegistryLimits.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -223,6 +225,27 @@ std::string FormatValue(const Value& value) {
     return line;
 }
 
+bool ParseDwordArgument(std::string_view text, DWORD* number) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return false;
+    unsigned long long value = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0 || digit >= base)
+            return false;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFull)
+            return false;
+    }
+    *number = static_cast<DWORD>(value);
+    return true;
+}
+
 bool ParseHexBytes(std::string_view text, std::string* bytes) {
     bytes->clear();
     std::string compact;
@@ -303,6 +326,8 @@ bool ParseSettingsFile(std::string_view text, std::vector<Operation>* operations
                                         "] (expected HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER)");
             if (deletedKey && current.sub.empty())
                 return fail(number, "a root cannot be deleted");
+            if (std::string why = qv::KeyPathProblem(current.sub); !why.empty())
+                return fail(number, "key section: " + why);
             operations->push_back(
                 {deletedKey ? Operation::DeleteKey : Operation::CreateKey, current, {}, number});
             inKey = true;
@@ -329,6 +354,8 @@ bool ParseSettingsFile(std::string_view text, std::vector<Operation>* operations
             rest.remove_prefix(1);
         } else if (!ParseQuoted(&rest, &value.name, &why)) {
             return fail(number, "value name: " + why);
+        } else if (why = qv::ValueNameProblem(value.name); !why.empty()) {
+            return fail(number, why);
         }
         rest = Trim(rest);
         if (rest.empty() || rest.front() != '=')

@@ -34,6 +34,10 @@ std::string FormatValue(const Value& value);
 // "text" with \ and " escaped.
 std::string Quote(std::string_view text);
 
+// A number as the tool's --dword takes it: decimal digits, or hexadecimal digits after 0x; at most
+// 0xFFFFFFFF, no sign and no blanks.
+bool ParseDwordArgument(std::string_view text, DWORD* number);
+
 // Hex bytes as "00,01,ff" (also "0001ff" or with blanks); false when malformed.
 bool ParseHexBytes(std::string_view text, std::string* bytes);
 

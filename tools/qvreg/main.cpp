@@ -1,19 +1,18 @@
 // qvreg: the settings store from the shell. Query, set and delete keys and values, export and
 // import settings files (REGEDIT4 text), and write the default settings.
 #include "platform/StoreWait.h"
+#include "tools/common/InputFile.h"
+#include "tools/common/ToolMain.h"
 #include "tools/qvreg/Commands.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A settings file is a few kilobytes; anything near this is not one.
+constexpr std::size_t kMaxSettingsFile = 64u << 20;
 
 constexpr const char* kUsage = R"(usage: qvreg COMMAND ...
   query KEYPATH [VALUE]          print one value, or every value and subkey of a key
@@ -62,12 +61,9 @@ int Set(std::vector<std::string> args) {
         if (!qvreg::ParseHexBytes(args[2], &value.data))
             return Usage("malformed hex bytes: " + args[2]);
     } else if (kind == "--dword") {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long number = std::strtoull(args[2].c_str(), &end, 0);
-        if (args[2].empty() || *end || errno || number > 0xFFFFFFFFull || args[2][0] == '-')
-            return Usage("not a 32-bit number: " + args[2]);
-        const DWORD dword = static_cast<DWORD>(number);
+        DWORD dword = 0;
+        if (!qvreg::ParseDwordArgument(args[2], &dword))
+            return Usage("not a 32-bit number (decimal, or hexadecimal after 0x): " + args[2]);
         value.type = REG_DWORD;
         value.data.assign(reinterpret_cast<const char*>(&dword), sizeof dword);
     } else {
@@ -79,25 +75,15 @@ int Set(std::vector<std::string> args) {
 int Import(const std::vector<std::string>& args) {
     if (args.size() != 1)
         return Usage("import needs one FILE");
-    std::string text;
-    if (args[0] == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::ifstream in(args[0], std::ios::binary);
-        if (!in) {
-            std::cerr << "qvreg: cannot read " << args[0] << ": " << std::strerror(errno) << "\n";
-            return qvreg::kExitFailure;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    std::string text, error;
+    if (!qv::tools::ReadInputFile(args[0], kMaxSettingsFile, &text, &error)) {
+        std::cerr << "qvreg: " << error << "; nothing was imported\n";
+        return qvreg::kExitFailure;
     }
     return qvreg::Import(text, args[0] == "-" ? "(standard input)" : args[0]);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Main(std::vector<std::string> args) {
     if (args.empty())
         return Usage("no command");
     const std::string command = args[0];
@@ -142,4 +128,11 @@ int main(int argc, char** argv) {
         return qvreg::Defaults();
     }
     return Usage("unknown command " + command);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
+    return qv::tools::RunTool("qvreg", [&] { return Main({argv + 1, argv + argc}); });
 }

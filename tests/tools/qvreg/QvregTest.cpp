@@ -219,11 +219,26 @@ TEST_F(Qvreg, ExportThenImportRoundTrips) {
 }
 
 TEST_F(Qvreg, AMalformedFileNamesTheLineAndWritesNothing) {
+    using namespace std::string_literals;
+    const std::string deep = [] {
+        std::string path = "HKEY_LOCAL_MACHINE";
+        for (int i = 0; i < 513; ++i)
+            path += "\\k";
+        return path;
+    }();
     struct Case {
-        const char* text;
+        std::string text;
         int line;
         const char* says;
     } cases[] = {
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Flag\0-x\"=\"0\"\n"s, 3, "NUL"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\LIGHT\0\\X]\n\"Flag\"=\"0\"\n"s, 2, "NUL"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Fl\rag\"=\"0\"\n", 3, "control character 0x0d"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\tB]\n", 2, "control character 0x09"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\" + std::string(256, 'k') + "]\n", 2, "longer than 255"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"" + std::string(16384, 'v') + "\"=\"1\"\n", 3,
+         "longer than 16383"},
+        {"REGEDIT4\n[" + deep + "]\n", 2, "deeper than 512"},
         {"[HKEY_LOCAL_MACHINE\\A]\n", 1, "REGEDIT4"},
         {"REGEDIT4\n\"x\"=\"1\"\n", 2, "before the first key"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n\n\"y\"=hex:0g\n", 5, "hex"},
@@ -246,12 +261,126 @@ TEST_F(Qvreg, AMalformedFileNamesTheLineAndWritesNothing) {
     for (const Case& c : cases) {
         const std::string path = WriteFile("bad" + std::to_string(n++) + ".reg", c.text);
         const Result run = RunQvreg({"import", path});
-        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_EQ(run.status, 1) << path;
         EXPECT_NE(run.err.find(path + ":" + std::to_string(c.line) + ":"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(RunQvreg({"export"}).out, before) << "nothing written from " << c.text;
+        EXPECT_EQ(RunQvreg({"export"}).out, before) << "nothing written from " << path;
     }
-    EXPECT_EQ(RunQvreg({"import", m_state.file("no-such.reg")}).status, 1);
+}
+
+TEST_F(Qvreg, InputThatIsNoSettingsFileIsRefusedAtOnce) {
+    const std::string big = m_state.file("big.reg");
+    { std::ofstream(big) << "REGEDIT4\n"; }
+    ASSERT_EQ(::truncate(big.c_str(), (64 << 20) + 1), 0); // sparse: reads as zeros
+    struct Case {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {m_state.file("no-such.reg"), "No such file"},
+        {m_state.path(), "is a folder"},
+        {"/dev/zero", "larger than 67108864 bytes"},
+        {big, "larger than 67108864 bytes"},
+    };
+    for (const Case& c : cases) {
+        const Result run = RunQvreg({"import", c.path});
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was imported"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_state.file("registry.db")));
+}
+
+TEST_F(Qvreg, SetRefusesNamesNoSettingsFileCouldCarry) {
+    struct Case {
+        std::string key;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {kVolt, "Fl\nag", "control character 0x0a"},
+        {kVolt, std::string(16384, 'v'), "longer than 16383"},
+        {std::string(kVolt) + "\\A\x7f", "Flag", "control character 0x7f"},
+        {std::string(kVolt) + "\\" + std::string(256, 'k'), "Flag", "longer than 255"},
+    };
+    for (const Case& c : cases) {
+        const Result run = RunQvreg({"set", c.key, c.value, "1"});
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "the message is one line: " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_state.file("registry.db")));
+    // The limits themselves are allowed.
+    EXPECT_EQ(RunQvreg({"set", kVolt, std::string(16383, 'v'), "1"}).status, 0);
+    EXPECT_EQ(RunQvreg({"set", std::string(kVolt) + "\\" + std::string(255, 'k'), "Flag", "1"}).status, 0);
+}
+
+TEST_F(Qvreg, ExportRefusesNamesNoSettingsFileCouldCarry) {
+    // Such names can still be in a store written by other means.
+    auto create = [](const std::string& path, const char* value) {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &key, nullptr),
+                  ERROR_SUCCESS);
+        if (value) {
+            ASSERT_EQ(RegSetValueEx(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2),
+                      ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+    };
+    const std::string longName(600, 'k');
+    struct Case {
+        std::string key;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"SOFTWARE\\QV3820\\" + longName, nullptr, "longer than 255"},
+        {"SOFTWARE\\QV3820\\VOLT", "Li\nne", "Li\\x0ane"},
+    };
+    for (const Case& c : cases) {
+        qv::test::TempStateDir state;
+        create(c.key, c.value);
+        const Result run = RunQvreg({"export"});
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("a settings file cannot carry it"), std::string::npos) << run.err;
+    }
+    // A reader lists whatever the store holds.
+    create("SOFTWARE\\QV3820\\" + longName, nullptr);
+    const Result listing = RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820"});
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find(longName + "]"), std::string::npos);
+}
+
+TEST_F(Qvreg, DwordIsDecimalOrHexadecimal) {
+    struct Case {
+        const char* text;
+        const char* stored; // null: refused
+    } cases[] = {
+        {"010", "10"},
+        {"0x10", "16"},
+        {"0X1f", "31"},
+        {"4294967295", "4294967295"},
+        {"0xffffffff", "4294967295"},
+        {"0", "0"},
+        {"08", "8"},
+        {"0x", nullptr},
+        {" 1", nullptr},
+        {"1 ", nullptr},
+        {"+1", nullptr},
+        {"0x1g", nullptr},
+        {"1e3", nullptr},
+        {"0x100000000", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const Result set = RunQvreg({"set", "--dword", kVolt, "N", c.text});
+        if (!c.stored) {
+            EXPECT_EQ(set.status, 1) << "'" << c.text << "'";
+            continue;
+        }
+        EXPECT_EQ(set.status, 0) << c.text << ": " << set.err;
+        EXPECT_EQ(RunQvreg({"query", kVolt, "N"}).out, std::string(c.stored) + "\n") << c.text;
+    }
 }
 
 TEST_F(Qvreg, ImportFromStandardInputWithDeletions) {
