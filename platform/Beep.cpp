@@ -7,13 +7,13 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -56,8 +56,7 @@ void RecordTone(std::int64_t startMs, DWORD frequency, DWORD duration) {
     char line[96];
     const int n =
         std::snprintf(line, sizeof line, "%" PRId64 " beep %u Hz %u ms\n", startMs, frequency, duration);
-    const std::string path = qv::StatePath("tones.log");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = qv::OpenStateFile("tones.log", O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return;
     // One write per line: lines of several processes never interleave.
@@ -107,12 +106,20 @@ bool ParseToneLine(const std::string& line, ToneRecord& tone) {
 
 std::vector<ToneRecord> ReadToneLog() {
     std::vector<ToneRecord> tones;
-    std::ifstream in(StatePath("tones.log"));
-    std::string line;
+    const int fd = OpenStateFile("tones.log", O_RDONLY);
+    if (fd < 0)
+        return tones;
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
     ToneRecord tone;
-    while (std::getline(in, line)) {
-        if (ParseToneLine(line, tone))
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (ParseToneLine(text.substr(start, end - start), tone))
             tones.push_back(tone);
+        start = end + 1;
     }
     return tones;
 }

@@ -96,10 +96,10 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES /*lpMutexAttributes*/, BOOL bInitialOwn
         }
         return Register(-1, std::move(ownership));
     }
-    const std::string path = qv::StatePath(qv::MutexLockFileName(lpName));
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a lock file in a read-only folder
+    const std::string file = qv::MutexLockFileName(lpName);
+    int fd = qv::OpenStateFile(file, O_RDWR | O_CREAT);
+    if (fd < 0 && errno != ELOOP)
+        fd = qv::OpenStateFile(file, O_RDONLY); // a lock file in a read-only folder
     if (fd < 0)
         return nullptr;
     const bool existed = HeldElsewhere(fd);
@@ -119,8 +119,7 @@ HANDLE OpenMutex(DWORD /*dwDesiredAccess*/, BOOL /*bInheritHandle*/, LPCSTR lpNa
     if (!lpName)
         return nullptr;
     std::lock_guard guard(g_lock);
-    const std::string path = qv::StatePath(qv::MutexLockFileName(lpName));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = qv::OpenStateFile(qv::MutexLockFileName(lpName), O_RDONLY);
     if (fd < 0)
         return nullptr;
     if (!HeldElsewhere(fd) || Flock(fd, LOCK_SH) != 0) {

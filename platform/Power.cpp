@@ -63,8 +63,7 @@ BOOL RecordDryRun(UINT flags) {
     const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     const std::string line = std::to_string(ms) + " ExitWindowsEx flags=" + std::to_string(flags) + " " +
                              qv::DescribeExitFlags(flags) + "\n";
-    const std::string path = qv::StatePath("power.log");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = qv::OpenStateFile("power.log", O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return Fail(ERROR_ACCESS_DENIED);
     // One write per line, so requests from several processes never interleave within a line.

@@ -1,16 +1,34 @@
 #pragma once
-// The state folder shared by all programs of one machine: registry.db, eventlog.db, board.db and
-// the lock files of the named mutexes live there.
+// The state folder shared by all programs of one machine: registry.db, eventlog.db, board.db, the
+// tone and power logs and the lock files of the named mutexes live there.
+//
+// QV_STATE_DIR names it; otherwise /var/lib/qv3820 where it can be written, else
+// $XDG_STATE_HOME/qv3820 (~/.local/state/qv3820). The folder is created when missing and read
+// afresh on every call, so a test that changes QV_STATE_DIR gets a fresh folder.
+//
+// A folder is used only when it is safe: a folder (not a file, not a loop of links), owned by this
+// user or by root, and writable by nobody but its owner, except the package's folder: owned by
+// root, group-writable and set-group-id, for the group of the package. There is never a fallback
+// to a predictable folder in a world-writable place.
 #include <string>
 
 namespace qv {
 
-// QV_STATE_DIR when set; else /var/lib/qv3820 where writable; else $XDG_STATE_HOME/qv3820
-// (~/.local/state/qv3820). The folder is created when missing. Read afresh on every call, so a
-// test that changes QV_STATE_DIR gets a fresh folder.
+// The folder; when there is none that may be used (StateDirProblem() says why), a path below
+// /proc/self, where nothing can be created, so that any file opened in it fails instead of
+// landing somewhere else.
 std::string StateDir();
 
 // StateDir() + "/" + name.
 std::string StatePath(const std::string& name);
+
+// Opens the file name of the state folder with the open(2) flags, never following a symbolic link
+// at its name and never waiting on a named pipe; new files get mode 0644. The descriptor, or -1
+// with errno set.
+int OpenStateFile(const std::string& name, int flags);
+
+// Empty when the state folder can be used; otherwise why not, as one line for the operator
+// ("the state folder /srv/qv (QV_STATE_DIR) is a file, not a folder").
+std::string StateDirProblem();
 
 } // namespace qv

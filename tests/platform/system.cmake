@@ -1,6 +1,7 @@
 qv_add_test(platform_system_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/system/NamedMutexTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/StateDirTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/SystemInfoTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/WorkerThreadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/BlockingSocketTest.cpp

@@ -58,6 +58,9 @@ TEST(EventFormat, OneLinePerRecord) {
     EXPECT_EQ(qv::events::FormatRecord(r), "7  2024-05-02 14:03:11  Orvane  error  0xC000000E  error, SMART  "
                                            "\"\\nAttribute (5) Reallocated\\nDevice (0) \\\"QV\\\" DISK\"  "
                                            "data: 05 33 00 FF");
+    r.source = "Orv\nane\x1b[2J";
+    EXPECT_THAT(qv::events::FormatRecord(r), HasSubstr("  Orv\\nane\\x1B[2J  error  ")) << "one line";
+    r.source = "Orvane";
     r.type = 0x20;
     r.strings.clear();
     r.data.clear();
@@ -169,10 +172,17 @@ TEST_F(QvEventsTest, DamagedLogIsReportedWithExitOne) {
 }
 
 TEST_F(QvEventsTest, BadArgumentsExitTwoAndHelpExplains) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-n"}, {"-n", "x"}, {"-n", "-3"}, {"--bogus"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n"},
+                                                 {"-n", "x"},
+                                                 {"-n", "-3"},
+                                                 {"-n", " -5"},
+                                                 {"-n", "+5"},
+                                                 {"-n", "5 "},
+                                                 {"-n", ""},
+                                                 {"-n", "99999999999999999999999"},
+                                                 {"--bogus"}}) {
         const ToolRun run = RunTool(args);
-        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_EQ(run.exitCode, 2) << "'" << args.back() << "'";
         EXPECT_THAT(run.err, HasSubstr("qvevents --help"));
     }
     const ToolRun help = RunTool({"--help"});

@@ -71,7 +71,7 @@ std::string FormatRecord(const EventRecord& record) {
     char id[16];
     std::snprintf(id, sizeof id, "0x%08X", record.eventId);
     std::string line = std::to_string(record.sequence) + "  " + LocalTime(record.timeMs) + "  " +
-                       record.source + "  " + TypeName(record.type) + "  " + id + "  " +
+                       eventlog::EscapeText(record.source) + "  " + TypeName(record.type) + "  " + id + "  " +
                        DescribeCode(record.eventId);
     for (const auto& s : record.strings)
         line += "  " + Quote(s);

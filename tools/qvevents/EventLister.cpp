@@ -14,13 +14,17 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
 
+// Decimal digits only: no sign, no blanks (strtoull would take " -5" as a huge number).
 bool ParseCount(const char* text, std::size_t& count) {
-    if (!text || !*text || *text == '-' || *text == '+')
+    if (!text || !*text)
         return false;
-    char* end = nullptr;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+    }
     errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*end != '\0' || errno == ERANGE)
+    const unsigned long long value = std::strtoull(text, nullptr, 10);
+    if (errno == ERANGE)
         return false;
     count = static_cast<std::size_t>(value);
     return true;
@@ -31,14 +35,19 @@ void ReportDamaged(const EventLogReader& reader, std::ostream& err) {
         << " is damaged or not an event log: " << reader.Error() << "\n";
 }
 
-// Prints records and returns the sequence number of the last one (or after unchanged).
-std::int64_t Print(const std::vector<EventRecord>& records, std::int64_t after, std::ostream& out) {
+void ReportLostOutput(std::ostream& err) {
+    err << "qvevents: cannot write the listing\n";
+}
+
+// Prints records and moves after to the sequence number of the last one; false when the output
+// could not be written.
+bool Print(const std::vector<EventRecord>& records, std::int64_t& after, std::ostream& out) {
     for (const auto& r : records) {
         out << FormatRecord(r) << "\n";
         after = r.sequence;
     }
     out.flush();
-    return after;
+    return !out.fail();
 }
 
 } // namespace
@@ -72,13 +81,15 @@ int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out
     const auto status = options.last ? reader.ReadLast(*options.last, records) : reader.ReadAll(records);
     if (status == EventLogReader::Status::Damaged) {
         ReportDamaged(reader, err);
-        return kExitDamaged;
+        return kExitFailure;
     }
-    if (status == EventLogReader::Status::Missing) {
+    if (status == EventLogReader::Status::Missing)
         out << "no event log yet" << (options.follow ? ", waiting for the first record" : "") << "\n";
-        out.flush();
+    std::int64_t after = 0;
+    if (!Print(records, after, out)) {
+        ReportLostOutput(err);
+        return kExitFailure;
     }
-    std::int64_t after = Print(records, 0, out);
     if (!options.follow)
         return kExitOk;
     // -n N with -f: records older than the ones shown are not printed later either.
@@ -95,9 +106,12 @@ int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out
         const auto s = reader.ReadAfter(after, records);
         if (s == EventLogReader::Status::Damaged) {
             ReportDamaged(reader, err);
-            return kExitDamaged;
+            return kExitFailure;
         }
-        after = Print(records, after, out);
+        if (!Print(records, after, out)) {
+            ReportLostOutput(err);
+            return kExitFailure;
+        }
     }
     return kExitOk;
 }

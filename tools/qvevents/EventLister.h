@@ -20,11 +20,12 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitDamaged = 1;
+inline constexpr int kExitFailure = 1; // a damaged log, or a listing that could not be written
 inline constexpr int kExitUsage = 2;
 
 // Prints the records to out and problems to err. With follow set it polls the log about four
-// times a second until stop becomes true, then returns kExitOk.
+// times a second until stop becomes true, then returns kExitOk. A listing that cannot be written
+// ends it with kExitFailure.
 int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out, std::ostream& err,
                const std::atomic<bool>& stop);
 

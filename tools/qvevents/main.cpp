@@ -1,5 +1,7 @@
 // qvevents: lists the records of the event log, oldest first, newest last.
 #include "platform/StoreWait.h"
+#include "platform/StateDir.h"
+#include "tools/common/ToolMain.h"
 #include "tools/qvevents/EventLister.h"
 
 #include <csignal>
@@ -26,15 +28,14 @@ const char* const kHelp =
     "  <seq>  <local time>  <source>  <type>  <identifier>  <action>, <channel>  \"<string>\"...  data: "
     "<hex>\n"
     "where the action and channel are decoded from the low 16 bits of the identifier\n"
-    "(action x 256 + channel). Strings are quoted with \\n, \\\" and \\xNN escapes.\n"
+    "(action x 256 + channel). Strings are quoted; control characters in them and in the source\n"
+    "are written as \\n, \\t or \\xNN, so one record is always one line.\n"
     "\n"
     "Exit status: 0 listed (also \"no event log yet\" when the log does not exist, and nothing for an\n"
-    "empty log); 1 the log is damaged or is not an event log; 2 bad arguments.\n";
+    "empty log); 1 the log is damaged or is not an event log, the state folder cannot be used, or\n"
+    "the listing could not be written; 2 bad arguments.\n";
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
+int Main(int argc, char** argv) {
     qv::events::Options options;
     std::string error;
     if (!qv::events::ParseOptions(argc, argv, options, error)) {
@@ -52,6 +53,18 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    // A log that cannot be where it should be is an error, never "no event log yet".
+    if (const std::string problem = qv::StateDirProblem(); !problem.empty()) {
+        std::cerr << "qvevents: " << problem << "\n";
+        return qv::events::kExitFailure;
+    }
     qv::EventLogReader reader;
     return qv::events::ListEvents(reader, options, std::cout, std::cerr, g_stop);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out another writer
+    return qv::tools::RunTool("qvevents", [&] { return Main(argc, argv); });
 }

@@ -1,6 +1,7 @@
 // qvreg: the settings store from the shell. Query, set and delete keys and values, export and
 // import settings files (REGEDIT4 text), and write the default settings.
 #include "platform/StoreWait.h"
+#include "platform/StateDir.h"
 #include "tools/common/InputFile.h"
 #include "tools/common/ToolMain.h"
 #include "tools/qvreg/Commands.h"
@@ -91,6 +92,11 @@ int Main(std::vector<std::string> args) {
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return qvreg::kExitOk;
+    }
+    // A store that cannot be where it should be is an error, never an empty store.
+    if (const std::string problem = qv::StateDirProblem(); !problem.empty()) {
+        std::cerr << "qvreg: " << problem << "\n";
+        return qvreg::kExitFailure;
     }
     qvreg::KeyName key;
     if (command == "query") {

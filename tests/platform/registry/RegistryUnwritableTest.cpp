@@ -85,7 +85,11 @@ TEST_F(RegistryUnwritable, ReadOnlyFolderAndFiles) {
 TEST_F(RegistryUnwritable, ReadOnlyFilesInAWritableFolder) {
     MakeStore();
     ProtectFiles();
-    ASSERT_EQ(::chmod(m_state.path().c_str(), 0777), 0);
+    // The folder belongs to the user of the checks, so they may write it but not its files.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(m_state.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(m_state.path().c_str(), 0755), 0);
     qv::test::RunUnprivileged([](Failures& f) {
         CheckWritesRefused(f);
         CheckExistingReadOnly(f);

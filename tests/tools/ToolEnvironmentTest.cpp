@@ -1,0 +1,106 @@
+// What every tool owes a script around it: an output it could not write and a state folder it
+// may not use are errors (exit 1 with a message), never a quiet success.
+#include "tests/support/TempStateDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using testing::HasSubstr;
+
+struct ToolRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs a program of the build with its standard output going to outPath.
+ToolRun RunWithOutput(const std::vector<std::string>& command, const std::string& outPath,
+                      const std::string& errPath) {
+    std::vector<std::string> args = command;
+    args[0] = qv::test::ProgramDir() + "/" + args[0];
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ToolRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(errPath);
+    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    return run;
+}
+
+class ToolEnvironment : public qv::test::StateDirTest {
+protected:
+    ToolRun RunTool(const std::vector<std::string>& command, const std::string& outPath = "/dev/null") {
+        return RunWithOutput(command, outPath, m_errors.file("err.txt"));
+    }
+    qv::test::TempStateDir m_errors; // outside the state folder, which some cases spoil
+};
+
+TEST_F(ToolEnvironment, AnOutputThatCannotBeWrittenIsAnError) {
+    ASSERT_EQ(RunTool({"qvreg", "defaults"}).status, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"qvreg", "--help"}, {"qvreg", "export"},    {"qvreg", "query", "HKLM\\SOFTWARE\\QV3820\\VOLT"},
+        {"qvevents"},        {"qvevents", "--help"},
+    };
+    for (const auto& command : commands) {
+        const ToolRun run = RunTool(command, "/dev/full");
+        EXPECT_EQ(run.status, 1) << command[0] << " " << command.back();
+        EXPECT_THAT(run.err, HasSubstr("cannot write")) << command[0] << " " << command.back();
+    }
+}
+
+TEST_F(ToolEnvironment, AStateFolderThatCannotBeUsedIsAnError) {
+    const std::string file = m_errors.file("a-file");
+    std::ofstream(file) << "not a folder";
+    const std::string loop = m_errors.file("loop");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    const std::string open = m_errors.file("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    struct Case {
+        std::string folder;
+        const char* says;
+    } cases[] = {
+        {file, "is a file, not a folder"},
+        {loop, "loop of symbolic links"},
+        {file + "/below", "lies below a file"},
+        {open, "can be written by other users"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"qvreg", "export"}, {"qvreg", "query", "HKLM\\SOFTWARE\\QV3820\\VOLT", "Flag"}, {"qvevents"}};
+    for (const Case& c : cases) {
+        ::setenv("QV_STATE_DIR", c.folder.c_str(), 1);
+        for (const auto& command : commands) {
+            const ToolRun run = RunTool(command);
+            EXPECT_EQ(run.status, 1) << command[0] << " in " << c.folder;
+            EXPECT_THAT(run.err, HasSubstr(c.says)) << command[0];
+        }
+    }
+    ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(open + "/registry.db")) << "nothing was made in the open folder";
+}
+
+} // namespace
