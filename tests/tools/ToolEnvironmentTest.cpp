@@ -62,14 +62,32 @@ protected:
 TEST_F(ToolEnvironment, AnOutputThatCannotBeWrittenIsAnError) {
     ASSERT_EQ(RunTool({"qvreg", "defaults"}).status, 0);
     const std::vector<std::vector<std::string>> commands = {
-        {"qvreg", "--help"}, {"qvreg", "export"},    {"qvreg", "query", "HKLM\\SOFTWARE\\QV3820\\VOLT"},
-        {"qvevents"},        {"qvevents", "--help"},
+        {"qvreg", "--help"},  {"qvreg", "export"},    {"qvreg", "query", "HKLM\\SOFTWARE\\QV3820\\VOLT"},
+        {"qvevents"},         {"qvevents", "--help"}, {"qvshot", "--list"},
+        {"qvshot", "--help"},
     };
     for (const auto& command : commands) {
         const ToolRun run = RunTool(command, "/dev/full");
         EXPECT_EQ(run.status, 1) << command[0] << " " << command.back();
         EXPECT_THAT(run.err, HasSubstr("cannot write")) << command[0] << " " << command.back();
     }
+}
+
+TEST_F(ToolEnvironment, HelpNeedsNoDisplay) {
+    const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    for (const char* tool : {"qvreg", "qvevents", "qvshot"}) {
+        const std::string out = m_errors.file("help.txt");
+        const ToolRun run = RunTool({tool, "--help"}, out);
+        EXPECT_EQ(run.status, 0) << tool << ": " << run.err;
+        std::ifstream in(out);
+        const std::string help((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_THAT(help, HasSubstr("usage: ")) << tool;
+    }
+    if (!platform.empty())
+        ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 
 TEST_F(ToolEnvironment, AStateFolderThatCannotBeUsedIsAnError) {

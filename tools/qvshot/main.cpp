@@ -2,10 +2,12 @@
 //   qvshot --list            names the scenes
 //   qvshot SCENE OUT.png     builds the scene and saves the picture
 #include "Scenes.h"
+#include "tools/common/ToolMain.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qv::shot {
@@ -15,22 +17,43 @@ std::vector<Scene>& Scenes() {
 }
 } // namespace qv::shot
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+constexpr const char* kUsage = "usage: qvshot --list | qvshot SCENE OUT.png\n"
+                               "  --list          names the scenes\n"
+                               "  SCENE OUT.png   shows the scene's window and saves its picture\n"
+                               "Without a display the windows are drawn offscreen.\n";
+
+int Main(int argc, char** argv) {
     auto& scenes = qv::shot::Scenes();
+    // Neither needs a window, so neither needs a display.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const auto& s : scenes)
             std::printf("%-24s %s\n", s.name.c_str(), s.description.c_str());
         return 0;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: qvshot --list | qvshot SCENE OUT.png\n");
+        std::fputs(kUsage, stderr);
         return 1;
     }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     for (const auto& s : scenes) {
         if (s.name == argv[1])
             return s.run(argv[2]);
     }
     std::fprintf(stderr, "qvshot: no scene \"%s\" (qvshot --list names them)\n", argv[1]);
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return qv::tools::RunTool("qvshot", [&] { return Main(argc, argv); });
 }
