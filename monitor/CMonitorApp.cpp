@@ -73,6 +73,7 @@ BOOL CMonitorApp::InitInstance() {
     // SIGTERM and SIGINT end the monitor the way a confirmed Close does.
     if (g_pMonitorDlg->m_hWnd)
         qv::window::RouteTerminationSignals(g_pMonitorDlg->m_hWnd, WM_TERMINATION_SIGNAL);
+    m_bStarted = true;
     return TRUE;
 }
 
@@ -87,5 +88,7 @@ int CMonitorApp::ExitInstance() {
     qv::window::RestoreTerminationSignals();
     if (m_hMutex)
         ReleaseMutex(m_hMutex);
-    return CWinApp::ExitInstance();
+    const int quitCode = CWinApp::ExitInstance();
+    // Every start that ends early has told the operator why; the exit status says it to scripts.
+    return m_bStarted ? quitCode : 1;
 }

@@ -18,6 +18,10 @@ public:
     int IsSupervisorMode() const;
 
     HANDLE m_hMutex = nullptr;
+
+private:
+    // Set once the start-up got through; a start that ended on an error message exits 1.
+    bool m_bStarted = false;
 };
 
 // The main window once it is created; null before.

@@ -195,6 +195,20 @@ TEST_F(MonitorStartTest, WithoutTheMirrorDriverMirrorMonitoringIsSwitchedOffInTh
     EXPECT_EQ(GetSetting("MIRROR", "Flag"), "1");
 }
 
+// The real program on a board without its driver: message 3, exit 1, the watchdog never started.
+TEST_F(MonitorStartTest, NoDriverEndsTheProgramWithExitOne) {
+    SetSetting("RETRY", "Retry", "0");
+    SetSetting("RETRY", "Wait", "10");
+    ASSERT_TRUE(m_board->SetDriverPresent(false));
+    ChildProcess monitor({"qvwatch"}, {"QV_MSGBOX_ANSWER=1"}, m_state.file("monitor.err"));
+    EXPECT_EQ(monitor.Wait(10000), 1) << ReadFile(m_state.file("monitor.err"));
+    EXPECT_NE(ReadFile(m_state.file("monitor.err"))
+                  .find("msgbox: Error Message: The orvane driver not found. | Install the latest driver."),
+              std::string::npos)
+        << ReadFile(m_state.file("monitor.err"));
+    EXPECT_EQ(Snapshot().watchdog.reloads, 0);
+}
+
 // The real program, twice: the second says so and ends, the first goes on polling.
 TEST_F(MonitorStartTest, SecondInstanceShowsMessageOneAndLeavesTheFirstRunning) {
     ChildProcess first({"qvwatch", "supervisorkey"}, {}, m_state.file("first.err"));
@@ -203,7 +217,7 @@ TEST_F(MonitorStartTest, SecondInstanceShowsMessageOneAndLeavesTheFirstRunning) 
         << ReadFile(m_state.file("first.err"));
 
     ChildProcess second({"qvwatch", "supervisorkey"}, {"QV_MSGBOX_ANSWER=1"}, m_state.file("second.err"));
-    EXPECT_EQ(second.Wait(10000), 0);
+    EXPECT_EQ(second.Wait(10000), 1) << "a start that ends on an error message exits 1";
     EXPECT_NE(ReadFile(m_state.file("second.err"))
                   .find("msgbox: Error Message: Orvane has started. | Terminate the orvane in starting."),
               std::string::npos)
