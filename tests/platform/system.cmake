@@ -6,6 +6,7 @@ qv_add_test(platform_system_tests
         ${CMAKE_CURRENT_LIST_DIR}/system/WorkerThreadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/BlockingSocketTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/ProcessSnapshotTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/SystemLogTest.cpp
     LIBS qvsystem)
 target_compile_definitions(platform_system_tests PRIVATE "QV_DATA_DIR=\"${QV_DATA_DIR}\"")
 
