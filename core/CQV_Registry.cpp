@@ -1,6 +1,7 @@
 #include "core/CQV_Registry.h"
 
 #include "core/RegistryLayout.h"
+#include "core/StoreHealth.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,8 +51,10 @@ int CQV_Registry::Read() {
     // vanish between the two steps.
     qv::RegistryReadScope snapshot;
     int status = Open();
-    if (status != ERROR_SUCCESS)
+    if (status != ERROR_SUCCESS) {
+        qv::NoteStoreStatus(status);
         return status;
+    }
     if (!m_strValueName.IsEmpty()) {
         char text[sizeof m_szRegBuff];
         DWORD size = sizeof text;
@@ -70,6 +73,7 @@ int CQV_Registry::Read() {
                 status = ERROR_MORE_DATA;
             }
         }
+        qv::NoteStoreStatus(status);
     }
     Close();
     return status;

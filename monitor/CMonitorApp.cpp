@@ -1,6 +1,7 @@
 #include "monitor/CMonitorApp.h"
 
 #include "core/CQV_Registry.h"
+#include "core/StoreHealth.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
@@ -64,6 +65,13 @@ BOOL CMonitorApp::InitInstance() {
     // Every missing setting gets its default before anything reads one.
     CQV_Registry defaults;
     defaults.CreateDefaultReg();
+    // A store that cannot be read would make every setting read as off: the monitor would watch
+    // nothing while it reloads the watchdog. It ends before the watchdog is started instead.
+    if (qv::StoreProblem problem; !qv::CheckSettingsStore(&problem)) {
+        qv::monitor::ReportStoreProblem(problem);
+        ShowMessage(Message::StoreUnreadable, problem.brief.c_str());
+        return FALSE;
+    }
 
     g_pMonitorDlg = new CMonitorDlg(m_pMainWnd);
     if (g_pMonitorDlg->InitDriver() != 1)

@@ -179,6 +179,7 @@ private:
 
     // The poll's steps (CMonitorDlgPoll.cpp); each returns what the next steps need.
     int Poll();
+    void PollSettingsStore();
     void PollBuzzerButton();
     void PollTrayIcon();
     void PollMasks();
@@ -231,6 +232,8 @@ private:
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
+    // True from a poll that found the settings store failing to the first one that did not.
+    bool m_bStoreFailing = false;
     // The metrics file: what this poll read of the driver (cleared at its start), what lasts
     // from poll to poll (the last SMART check of each disk, the last watchdog reload), and the
     // thread that writes the file.

@@ -7,10 +7,12 @@
 #include "core/CQV_Beep.h"
 #include "core/CQV_Registry.h"
 #include "core/IconResources.h"
+#include "core/StoreHealth.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "platform/EventLog.h"
+#include "monitor/MonitorMessages.h"
 #include "platform/Registry.h"
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
@@ -24,6 +26,7 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     const int nShutdown = Poll(); // 2 to 17, then the metrics file
     m_pollSettings.reset();
     qv::FlushEventLog();
+    PollSettingsStore();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
     // destroyed meanwhile (a signal while a box of the poll was open) polls no more.
     if (m_hWnd)
@@ -72,6 +75,23 @@ int CMonitorDlg::Poll() {
     PollRemoteService();                                  // 17
     PollMetrics();
     return nShutdown;
+}
+
+// After the poll: a store that failed to be read (damaged, unreadable, replaced by something that
+// is no store) made settings read as off. The operator sees the notice and syslog gets one line
+// for each time of failure; the poll itself goes on, the watchdog is still reloaded.
+void CMonitorDlg::PollSettingsStore() {
+    qv::StoreProblem problem;
+    if (qv::TakeStoreFailure(&problem) != ERROR_SUCCESS) {
+        if (!m_bStoreFailing) {
+            m_bStoreFailing = true;
+            qv::monitor::ReportStoreProblem(problem);
+            ShowNotice(kStoreNotice);
+        }
+    } else if (m_bStoreFailing) {
+        m_bStoreFailing = false;
+        qv::monitor::ReportStoreRecovered();
+    }
 }
 
 // Step 2: "Buzzer Off" usable exactly while the buzzer sounds.

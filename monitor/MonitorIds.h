@@ -128,3 +128,6 @@ inline constexpr UINT kPollTimerId = 1;
 inline constexpr UINT kWatchdogKeeperTimerId = 2;
 inline constexpr UINT kPollMs = 1000;
 inline constexpr UINT kPollAfterShutdownMs = 10000;
+
+// The notice while the settings store cannot be read; short, the notice's text box is small.
+inline constexpr const char* kStoreNotice = "Settings Error.";

@@ -1,6 +1,10 @@
 #include "monitor/MonitorMessages.h"
 
 #include "core/CQV_MdlMsgbox.h"
+#include "core/StoreHealth.h"
+#include "platform/SystemLog.h"
+
+#include <cstdio>
 
 namespace qv::monitor {
 namespace {
@@ -16,6 +20,7 @@ constexpr MessageText kTexts[] = {
     {"Reset Error Action?", " ", "OK", "Cancel", "Reset Message", 2, 1},
     {"The SMART log file has not been opened.", "Please check account authority.", "OK", nullptr,
      "Error Message", 1, 1},
+    {"The settings store cannot be read.", " ", "OK", nullptr, "Error Message", 1, 1},
 };
 
 } // namespace
@@ -25,10 +30,14 @@ const MessageText& TextOf(Message message) {
 }
 
 int ShowMessage(Message message) {
+    return ShowMessage(message, TextOf(message).line2);
+}
+
+int ShowMessage(Message message, const char* line2) {
     const MessageText& t = TextOf(message);
     CQV_MdlMsgbox box;
     box.m_strMessage[0] = t.line1;
-    box.m_strMessage[1] = t.line2;
+    box.m_strMessage[1] = line2;
     box.m_strButton[0] = t.button1;
     if (t.button2)
         box.m_strButton[1] = t.button2;
@@ -40,6 +49,17 @@ int ShowMessage(Message message) {
 
 bool Confirmed(int result) {
     return result == kFirstButton;
+}
+
+void ReportStoreProblem(const StoreProblem& problem) {
+    const std::string text = "The settings store cannot be read: " + problem.detail;
+    std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
+    SystemLog(kLogError, "qvwatch", text);
+}
+
+void ReportStoreRecovered() {
+    std::fprintf(stderr, "qvwatch: The settings store can be read again\n");
+    SystemLog(kLogNotice, "qvwatch", "The settings store can be read again");
 }
 
 } // namespace qv::monitor

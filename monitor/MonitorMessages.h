@@ -1,6 +1,11 @@
 #pragma once
 // The monitor's message boxes, as one table: start-up (1, 2), driver check (3, 4), Close (5),
-// Reset (6) and a SMART log file that cannot be written (7). Each is a CQV_MdlMsgbox without owner.
+// Reset (6), a SMART log file that cannot be written (7) and a settings store that cannot be read
+// (8, whose second line is the reason). Each is a CQV_MdlMsgbox without owner.
+
+namespace qv {
+struct StoreProblem;
+}
 
 namespace qv::monitor {
 
@@ -12,6 +17,7 @@ enum class Message {
     ConfirmClose = 5,
     ConfirmReset = 6,
     SmartLogNotOpened = 7,
+    StoreUnreadable = 8,
 };
 
 struct MessageText {
@@ -28,6 +34,13 @@ const MessageText& TextOf(Message message);
 
 // Shows the box and returns DoModal's result; only 5500 (the first button) is a confirmation.
 int ShowMessage(Message message);
+// The same with another second line.
+int ShowMessage(Message message, const char* line2);
 bool Confirmed(int result);
+
+// Says on standard error and to syslog that the settings store cannot be read, and why; and,
+// at the end of such a time, that it can be read again.
+void ReportStoreProblem(const StoreProblem& problem);
+void ReportStoreRecovered();
 
 } // namespace qv::monitor

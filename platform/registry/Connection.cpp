@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv::reg {
@@ -165,10 +166,13 @@ bool Connection::CreateSchema() {
     }
     if (version >= 1)
         return true;
-    // A new store. Creating it needs write access; without it the store reads as empty.
+    // A new store. Creating it needs write access; without it the store reads as empty. A file
+    // with content that reads as no store at all could not be read: that is no empty store.
     m_db.Exec("PRAGMA journal_mode = WAL");
     if (m_db.Begin(true) != SQLITE_DONE) {
-        m_notReady = m_db.Held() ? ERROR_REGISTRY_IO_FAILED : ERROR_FILE_NOT_FOUND;
+        struct stat st {};
+        const bool content = ::stat(m_path.c_str(), &st) == 0 && st.st_size > 0;
+        m_notReady = m_db.Held() ? ERROR_REGISTRY_IO_FAILED : content ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
         return false;
     }
     rc = userVersion(&version);

@@ -8,6 +8,7 @@ e2e_init() { # BIN CASE
     case_name="$2"
     state="$(mktemp -d "${TMPDIR:-/tmp}/qv-e2e-XXXXXX")"
     pid=""
+    sink_pid=""
     trap e2e_cleanup EXIT
     # Never a real shutdown, never a real speaker; tones return at once but are still recorded.
     # Message boxes answer "OK" at once and print themselves to standard error.
@@ -19,6 +20,10 @@ e2e_init() { # BIN CASE
 e2e_cleanup() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid" 2>/dev/null || true
+    fi
+    if [ -n "$sink_pid" ]; then
+        kill -TERM "$sink_pid" 2>/dev/null || true
+        wait "$sink_pid" 2>/dev/null || true
     fi
     rm -rf "$state"
 }
@@ -37,6 +42,15 @@ fail() {
     cat "$state/qvwatch.err" >&2 2>/dev/null || true
     exit 1
 }
+
+# Messages to syslog land in $state/syslog.txt, one a line, received by qvtest_syslog_sink.
+start_syslog() {
+    export QV_SYSLOG_SOCKET="$state/syslog.sock"
+    "$bin/qvtest_syslog_sink" "$QV_SYSLOG_SOCKET" "$state/syslog.txt" &
+    sink_pid=$!
+    wait_for 5 test -S "$QV_SYSLOG_SOCKET" || fail "the syslog sink did not start"
+}
+syslog_lines() { grep -c -- "$1" "$state/syslog.txt" 2>/dev/null || true; }
 
 sim() { "$bin/qvsim" get "$1"; }
 now_ms() { date +%s%3N; }

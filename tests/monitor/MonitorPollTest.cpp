@@ -2,8 +2,12 @@
 // watchdog reload per poll, and a one-shot timer that never lets two polls overlap.
 #include "MonitorFixture.h"
 
+#include "core/StoreHealth.h"
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"
+#include "tests/support/SyslogSink.h"
+
+#include <fstream>
 
 using namespace qv::test;
 
@@ -114,4 +118,36 @@ TEST_F(MonitorPollTest, ThePollTimerIsOneShotAndRearmedAtTheEnd) {
     EXPECT_FALSE(armedInside);
     EXPECT_EQ(m_dlg->m_nTimerID, kPollTimerId);
     EXPECT_TRUE(m_dlg->KillTimer(kPollTimerId));
+}
+
+// A store that stops being readable while the monitor runs: the notice and one syslog line for the
+// time of failure, a line when it can be read again, and the watchdog reloaded at every poll.
+TEST_F(MonitorPollTest, AStoreThatCannotBeReadIsToldOnceAndThePollGoesOn) {
+    qv::test::SyslogSink syslog(m_state.path());
+    Start(true);
+    qv::TakeStoreFailure();
+    PollOnce();
+    EXPECT_TRUE(syslog.Messages().empty());
+    const auto reloads = Snapshot().watchdog.reloads;
+
+    // The settings now come from a file that is no store (the board stays where it was).
+    qv::test::TempStateDir damaged;
+    std::ofstream(damaged.file("registry.db"), std::ios::binary) << std::string(8192, 'Z');
+    for (int i = 0; i < 3; ++i)
+        PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The settings store cannot be read: ", 2000).size(), 1u) << "once per time";
+    ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+    EXPECT_TRUE(m_dlg->m_dlgNotice.IsWindowVisible());
+    CString text;
+    m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+    EXPECT_EQ(std::string(text), "Settings Error.");
+    EXPECT_EQ(Snapshot().watchdog.reloads, reloads + 3) << "the poll went on";
+
+    ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
+    PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The settings store can be read again", 2000).size(), 1u);
+    ::setenv("QV_STATE_DIR", damaged.path().c_str(), 1);
+    PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The settings store cannot be read: ", 2000).size(), 2u) << "a new time";
+    ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
 }
