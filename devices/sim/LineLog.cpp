@@ -2,12 +2,30 @@
 
 #include <charconv>
 #include <deque>
-#include <fstream>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace qv::sim {
+namespace {
+
+// The whole file, never read through a symbolic link at its name or waiting on a named pipe.
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+} // namespace
 
 std::vector<LogLine> ReadLineLog(const std::string& path, size_t maxLines, size_t* total) {
-    std::ifstream in(path);
+    std::istringstream in(ReadWhole(path));
     std::deque<LogLine> last;
     std::string line;
     size_t count = 0;

@@ -34,13 +34,25 @@ std::optional<std::int64_t> ParseInRange(std::string_view text, std::int64_t min
     return v;
 }
 
+namespace {
+
+// One part of a version: decimal digits, a minus sign allowed (old drivers report negative minors).
+std::optional<std::int64_t> VersionPart(std::string_view text) {
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return ParseInRange(text, INT_MIN, INT_MAX);
+}
+
+} // namespace
+
 bool ParseVersion(std::string_view text, int& major, int& minor) {
     const auto dot = text.find('.');
     if (dot == std::string_view::npos)
         return false;
-    auto a = ParseInRange(text.substr(0, dot), INT_MIN, INT_MAX);
-    auto b = ParseInRange(text.substr(dot + 1), INT_MIN, INT_MAX);
-    if (!a || !b || text.substr(0, dot).find("0x") != std::string_view::npos)
+    auto a = VersionPart(text.substr(0, dot));
+    auto b = VersionPart(text.substr(dot + 1));
+    if (!a || !b)
         return false;
     major = static_cast<int>(*a);
     minor = static_cast<int>(*b);

@@ -73,8 +73,8 @@ Examples:
   qvsim fail GetEvent
   qvsim set driver.present 0
 
-Exit status: 0 done; 1 bad arguments (nothing changed); 2 the board could not be opened, a
-change was refused or the output could not be written.
+Exit status: 0 done; 1 bad arguments (nothing changed) or the output could not be written; 2 the
+board could not be opened (also when the state folder cannot be used) or a change was refused.
 )";
 }
 

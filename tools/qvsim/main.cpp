@@ -6,11 +6,13 @@
 #include "devices/sim/Board.h"
 #include "devices/sim/ChannelTable.h"
 #include "platform/StoreWait.h"
+#include "platform/StateDir.h"
+#include "tools/common/InputFile.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,11 @@ int BoardError(const qv::sim::Board& board, const std::string& what) {
 
 // The board, opened only once the arguments are known to be good.
 bool Open(qv::sim::Board& board) {
+    // A board that cannot be where it should be is an error, never a fresh factory board.
+    if (const std::string problem = qv::StateDirProblem(); !problem.empty()) {
+        std::cerr << "qvsim: " << problem << "\n";
+        return false;
+    }
     if (board.IsOpen())
         return true;
     std::cerr << "qvsim: cannot open the board " << board.Path() << ": " << board.Error() << "\n";
@@ -147,15 +154,13 @@ int Smart(const std::vector<std::string>& args) {
     const std::string& file = args[2];
     constexpr size_t kSize = 2 * qv::sim::kSectorSize;
     if (args[0] == "load") {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return Usage("cannot read " + file);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        constexpr const char* kLayout =
+            "it must hold 1024 bytes: the 512-byte SMART data sector, then the 512-byte threshold sector";
+        std::string bytes, error;
+        if (!qv::tools::ReadInputFile(file, kSize, &bytes, &error))
+            return Usage(error + "; " + kLayout);
         if (bytes.size() != kSize)
-            return Usage(
-                file + " holds " + std::to_string(bytes.size()) +
-                " bytes; it must hold 1024: the 512-byte SMART data sector, then the 512-byte threshold "
-                "sector");
+            return Usage(file + " holds " + std::to_string(bytes.size()) + " bytes; " + kLayout);
         qv::sim::Sector data{}, thresholds{};
         std::copy(bytes.begin(), bytes.begin() + qv::sim::kSectorSize, data.begin());
         std::copy(bytes.begin() + qv::sim::kSectorSize, bytes.end(), thresholds.begin());
@@ -223,18 +228,5 @@ int Main(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     qv::SetStoreWaitLimit(qv::kToolStoreWait); // a tool may wait out the monitor's driver calls
-    try {
-        const int status = Main(std::vector<std::string>(argv + 1, argv + argc));
-        std::cout.flush();
-        if (!std::cout) {
-            std::cerr << "qvsim: cannot write the output\n";
-            return kBoardFailed;
-        }
-        return status;
-    } catch (const std::exception& e) {
-        std::cerr << "qvsim: " << e.what() << "\n";
-    } catch (...) {
-        std::cerr << "qvsim: unexpected failure\n";
-    }
-    return kBoardFailed;
+    return qv::tools::RunTool("qvsim", [&] { return Main(std::vector<std::string>(argv + 1, argv + argc)); });
 }

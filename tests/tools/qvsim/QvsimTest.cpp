@@ -109,6 +109,10 @@ TEST_F(QvsimTest, BadArgumentsLeaveTheBoardUntouched) {
         {"set", "disk.0.attr.0.current", "1"},
         {"set", "disk.0.attr.5.current", "256"},
         {"set", "driver.version", "1"},
+        {"set", "driver.version", "1.0x10"},
+        {"set", "driver.version", "0x1.0"},
+        {"set", "driver.version", "1. 0"},
+        {"set", "driver.version", "+1.0"},
         {"set", "fail.NoSuchCall", "1"},
         {"raise"},
         {"raise", "15"},
@@ -118,6 +122,8 @@ TEST_F(QvsimTest, BadArgumentsLeaveTheBoardUntouched) {
         {"smart", "load", "2", wrongSize},
         {"smart", "load", "0", m_state.file("missing.bin")},
         {"smart", "load", "0", wrongSize},
+        {"smart", "load", "0", m_state.path()},
+        {"smart", "load", "0", "/dev/zero"},
         {"smart", "copy", "0", wrongSize},
     };
     for (const auto& args : bad) {
@@ -318,6 +324,11 @@ TEST_F(QvsimTest, ShowsThePlatformsRecordFiles) {
     ASSERT_EQ(show.status, 0);
     for (const char* part : {"+12V", "Watchdog", "QV-SIM DISK 1", "poweroff (dry run)", "600 Hz 1000 ms"})
         EXPECT_NE(show.out.find(part), std::string::npos) << part;
+
+    // A link at the name is not followed: it could show any file of the machine.
+    std::filesystem::remove(m_state.file("power.log"));
+    std::filesystem::create_symlink(m_state.file("tones.log"), m_state.file("power.log"));
+    EXPECT_EQ(Get("power.count"), "0");
 }
 
 // Output that cannot be written is an error, not a success.
@@ -325,7 +336,7 @@ TEST_F(QvsimTest, AnUnwritableOutputFails) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"show"}, {"get", "channel.2.value"}, {"--help"}}) {
         const RunResult r = qvsim::test::RunQvsimInto(args, "/dev/full");
-        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.status, 1) << args[0] << ": every tool exits 1 on a lost output";
         EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args[0];
     }
 }
