@@ -1,5 +1,6 @@
 // Scenes of the monitor's main window: the real CMonitorDlg on a fresh simulated board in a
-// temporary state folder, +12V out of range, after two polls.
+// temporary state folder, +12V out of range, after two polls; and its notice as a settings store
+// that cannot be read shows it.
 #include "MonitorShot.h"
 #include "Scenes.h"
 
@@ -27,7 +28,8 @@ void StoreSetting(const char* key, const char* name, const char* value) {
 }
 
 int ShootMonitor(const std::string& path, bool supervisor,
-                 const std::function<void(qv::sim::Board&)>& prepare) {
+                 const std::function<void(qv::sim::Board&)>& prepare,
+                 const std::function<HWND(CMonitorDlg&)>& pick) {
     std::string dir = (std::filesystem::temp_directory_path() / "qvshot-XXXXXX").string();
     if (!::mkdtemp(dir.data()))
         return 1;
@@ -50,8 +52,9 @@ int ShootMonitor(const std::string& path, bool supervisor,
             dlg.ShowWindow(SW_SHOW);
             for (int poll = 0; poll < 2; ++poll)
                 dlg.OnTimer(kPollTimerId);
+            const HWND target = pick ? pick(dlg) : dlg.m_hWnd;
             qv::window::PumpMessagesFor(200);
-            status = qv::window::SaveWindowImage(dlg.m_hWnd, path) ? 0 : 1;
+            status = qv::window::SaveWindowImage(target, path) ? 0 : 1;
             dlg.DestroyWindow();
         }
         if (status != 0)
@@ -76,5 +79,12 @@ const qv::shot::SceneRegistrar kSupervisor(
 const qv::shot::SceneRegistrar
     kUser({"monitor-user", "qvwatch main window, user mode (+12V failing)",
            [](const std::string& path) { return qv::shot::ShootMonitor(path, false, TwelveVoltsFail); }});
+const qv::shot::SceneRegistrar kStoreNotice(
+    {"notice-store", "qvwatch notice window: the settings store cannot be read", [](const std::string& path) {
+         return qv::shot::ShootMonitor(path, true, TwelveVoltsFail, [](CMonitorDlg& dlg) {
+             dlg.ShowNotice(kStoreNotice);
+             return dlg.m_dlgNotice.m_hWnd;
+         });
+     }});
 
 } // namespace
