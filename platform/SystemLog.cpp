@@ -1,5 +1,7 @@
 #include "platform/SystemLog.h"
 
+#include "platform/OneLine.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,21 +14,6 @@ namespace qv {
 namespace {
 
 constexpr int kFacilityUser = 1 << 3;
-
-std::string OneLine(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/CQV_Registry.h"
 #include "core/RegistryLayout.h"
+#include "platform/OneLine.h"
 #include "platform/RegistryLimits.h"
 
 #include <cstring>
@@ -32,24 +33,8 @@ private:
 
 constexpr const char* unexportable = " (a settings file cannot carry it; rename or delete it first)";
 
-// The text with control characters shown as \xNN, for messages that name what the store holds.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 int Fail(const std::string& what, LONG status) {
-    std::fprintf(stderr, "qvreg: %s: %s\n", Printable(what).c_str(), StatusText(status).c_str());
+    std::fprintf(stderr, "qvreg: %s: %s\n", qv::OneLine(what).c_str(), StatusText(status).c_str());
     return status == ERROR_FILE_NOT_FOUND ? kExitNotFound : kExitFailure;
 }
 
@@ -105,15 +90,15 @@ Outcome ExportTree(const KeyName& key, HKEY handle, bool sectionEvenIfEmpty, std
     if (status == ERROR_SUCCESS)
         status = ReadSubKeys(handle, &subKeys);
     if (status != ERROR_SUCCESS)
-        return {status, 0, Printable(FullName(key)) + ": " + StatusText(status)};
+        return {status, 0, qv::OneLine(FullName(key)) + ": " + StatusText(status)};
     if (std::string why = qv::KeyPathProblem(key.sub); !why.empty())
-        return {ERROR_INVALID_PARAMETER, 0, Printable(FullName(key)) + ": " + why + unexportable};
+        return {ERROR_INVALID_PARAMETER, 0, qv::OneLine(FullName(key)) + ": " + why + unexportable};
     if (sectionEvenIfEmpty || !values.empty()) {
         *text += "[" + FullName(key) + "]\n";
         for (const Value& value : values) {
             if (std::string why = qv::ValueNameProblem(value.name); !why.empty())
                 return {ERROR_INVALID_PARAMETER, 0,
-                        Printable(FullName(key)) + " " + Printable(Quote(value.name)) + ": " + why +
+                        qv::OneLine(FullName(key)) + " " + qv::OneLine(Quote(value.name)) + ": " + why +
                             unexportable};
             *text += FormatValue(value) + "\n";
         }
@@ -124,7 +109,7 @@ Outcome ExportTree(const KeyName& key, HKEY handle, bool sectionEvenIfEmpty, std
         OpenedKey opened;
         status = opened.Open(child, KEY_READ);
         if (status != ERROR_SUCCESS)
-            return {status, 0, Printable(FullName(child)) + ": " + StatusText(status)};
+            return {status, 0, qv::OneLine(FullName(child)) + ": " + StatusText(status)};
         if (Outcome outcome = ExportTree(child, opened.get(), true, text); outcome.status != ERROR_SUCCESS)
             return outcome;
     }
@@ -207,8 +192,9 @@ int QueryKey(const KeyName& key, FILE* out) {
 int SetValue(const KeyName& key, const Value& value) {
     for (const std::string& why : {qv::KeyPathProblem(key.sub), qv::ValueNameProblem(value.name)}) {
         if (!why.empty()) {
-            std::fprintf(stderr, "qvreg: %s %s: %s; nothing was written\n", Printable(FullName(key)).c_str(),
-                         Printable(Quote(value.name)).c_str(), why.c_str());
+            std::fprintf(stderr, "qvreg: %s %s: %s; nothing was written\n",
+                         qv::OneLine(FullName(key)).c_str(), qv::OneLine(Quote(value.name)).c_str(),
+                         why.c_str());
             return kExitFailure;
         }
     }
@@ -246,7 +232,7 @@ Outcome ExportSettings(const KeyName* key, std::string* text) {
         if (status == ERROR_FILE_NOT_FOUND && !key)
             continue; // no store yet: nothing to export
         if (status != ERROR_SUCCESS)
-            return {status, 0, Printable(FullName(top)) + ": " + StatusText(status)};
+            return {status, 0, qv::OneLine(FullName(top)) + ": " + StatusText(status)};
         if (Outcome outcome = ExportTree(top, opened.get(), !top.sub.empty(), text);
             outcome.status != ERROR_SUCCESS)
             return outcome;
@@ -299,7 +285,7 @@ Outcome ImportSettings(std::string_view text) {
             break;
         }
         if (status != ERROR_SUCCESS)
-            return {status, op.line, Printable(FullName(op.key)) + ": " + StatusText(status)};
+            return {status, op.line, qv::OneLine(FullName(op.key)) + ": " + StatusText(status)};
     }
     if (const LONG status = transaction.Commit(); status != ERROR_SUCCESS)
         return {status, 0, StatusText(status)};

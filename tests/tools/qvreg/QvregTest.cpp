@@ -333,7 +333,7 @@ TEST_F(Qvreg, ExportRefusesNamesNoSettingsFileCouldCarry) {
         const char* says;
     } cases[] = {
         {"SOFTWARE\\QV3820\\" + longName, nullptr, "longer than 255"},
-        {"SOFTWARE\\QV3820\\VOLT", "Li\nne", "Li\\x0ane"},
+        {"SOFTWARE\\QV3820\\VOLT", "Li\nne", "Li\\x0Ane"},
     };
     for (const Case& c : cases) {
         qv::test::TempStateDir state;
