@@ -1,5 +1,6 @@
 // Registry calls on keys: open, create, close, delete, enumerate, query info.
 #include "platform/Registry.h"
+#include "platform/RegistryLimits.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/Store.h"
 
@@ -37,6 +38,19 @@ LONG CreatePath(Connection& conn, const OpenKey& base, const std::vector<std::st
     }
     *id = parent;
     return ERROR_SUCCESS;
+}
+
+// A key that may be made below base: every new level a key name, the whole path at most the
+// registry's depth below its root.
+bool MayCreate(const OpenKey& base, const std::vector<std::string>& parts) {
+    const size_t depth = SplitKeyPath(base.path.c_str()).size() - 1 + parts.size(); // the root is no level
+    if (depth > qv::kMaxKeyDepth)
+        return false;
+    for (const std::string& part : parts) {
+        if (!qv::KeyPathProblem(part).empty())
+            return false;
+    }
+    return true;
 }
 
 std::string JoinFolded(std::string path, const std::vector<std::string>& parts) {
@@ -124,6 +138,8 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpCl
         if (status == ERROR_FILE_NOT_FOUND) {
             if ((base.access & KEY_CREATE_SUB_KEY) == 0)
                 return ERROR_ACCESS_DENIED;
+            if (!MayCreate(base, parts))
+                return ERROR_INVALID_PARAMETER;
             WriteTxn txn(conn);
             if (txn.Status() != ERROR_SUCCESS)
                 return txn.Status();

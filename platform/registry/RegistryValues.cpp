@@ -1,5 +1,6 @@
 // Registry calls on values: query, set, delete, enumerate.
 #include "platform/Registry.h"
+#include "platform/RegistryLimits.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/Store.h"
 
@@ -57,6 +58,8 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwTy
                    DWORD cbData) {
     if (!lpData && cbData)
         return ERROR_INVALID_PARAMETER;
+    if (!qv::ValueNameProblem(NameOf(lpValueName)).empty())
+        return ERROR_INVALID_PARAMETER; // a name no settings file could carry
     OpenKey key;
     if (LONG status = ResolveHandle(hKey, KEY_SET_VALUE, &key); status != ERROR_SUCCESS)
         return status;

@@ -195,6 +195,50 @@ TEST_F(RegistryApi, QueryReportsTheSizeNeeded) {
               ERROR_INVALID_PARAMETER);
 }
 
+// The original registry's limits, and no control character, so every name fits a settings file.
+TEST_F(RegistryApi, NamesKeepTheRegistrysLimits) {
+    const std::string deep = [] {
+        std::string path = "D";
+        for (int i = 1; i < 512; ++i)
+            path += "\\D";
+        return path;
+    }();
+    struct Case {
+        std::string key;
+        const char* value;
+        LONG status;
+    } cases[] = {
+        {std::string(255, 'k'), "V", ERROR_SUCCESS},
+        {std::string(256, 'k'), nullptr, ERROR_INVALID_PARAMETER},
+        {"A\\B\nC", nullptr, ERROR_INVALID_PARAMETER},
+        {"A\\B\x7f", nullptr, ERROR_INVALID_PARAMETER},
+        {deep, "V", ERROR_SUCCESS},
+        {deep + "\\D", nullptr, ERROR_INVALID_PARAMETER},
+        {"Values", "Li\nne", ERROR_INVALID_PARAMETER},
+        {"Values", "Tab\tbed", ERROR_INVALID_PARAMETER},
+        {"Values", "", ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        Key key;
+        const LONG created = CreateKey(HKEY_LOCAL_MACHINE, c.key.c_str(), &key);
+        if (!c.value) {
+            EXPECT_EQ(created, c.status) << c.key.substr(0, 40);
+            continue;
+        }
+        ASSERT_EQ(created, ERROR_SUCCESS) << c.key.substr(0, 40);
+        EXPECT_EQ(SetText(key, c.value, "1"), c.status) << c.value;
+    }
+    Key values;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "Values", &values, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(values, std::string(16383, 'v').c_str(), "1"), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(values, std::string(16384, 'v').c_str(), "1"), ERROR_INVALID_PARAMETER);
+    // Below an open handle the depth counts from the root.
+    Key nearBottom;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, deep.c_str(), &nearBottom, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    Key tooDeep;
+    EXPECT_EQ(CreateKey(nearBottom, "E", &tooDeep), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(RegistryApi, SubkeysEnumerateSortedWithoutRegardToCase) {
     Key parent;
     ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "P", &parent), ERROR_SUCCESS);

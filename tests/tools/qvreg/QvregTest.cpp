@@ -5,6 +5,7 @@
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -313,42 +314,47 @@ TEST_F(Qvreg, SetRefusesNamesNoSettingsFileCouldCarry) {
     EXPECT_EQ(RunQvreg({"set", std::string(kVolt) + "\\" + std::string(255, 'k'), "Flag", "1"}).status, 0);
 }
 
+// Names the registry calls no longer let in, put into the store's tables directly, as an older
+// program might have left them.
+void ChangeStore(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 TEST_F(Qvreg, ExportRefusesNamesNoSettingsFileCouldCarry) {
-    // Such names can still be in a store written by other means.
-    auto create = [](const std::string& path, const char* value) {
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                 &key, nullptr),
-                  ERROR_SUCCESS);
-        if (value) {
-            ASSERT_EQ(RegSetValueEx(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2),
-                      ERROR_SUCCESS);
-        }
-        RegCloseKey(key);
-    };
     const std::string longName(600, 'k');
     struct Case {
-        std::string key;
-        const char* value;
+        std::string sql;
         const char* says;
     } cases[] = {
-        {"SOFTWARE\\QV3820\\" + longName, nullptr, "longer than 255"},
-        {"SOFTWARE\\QV3820\\VOLT", "Li\nne", "Li\\x0Ane"},
+        {"UPDATE keys SET name = '" + longName +
+             "', fpath = 'HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\' || "
+             "upper('" +
+             longName + "') WHERE fpath LIKE '%\\TEMP'",
+         "longer than 255"},
+        {"UPDATE vals SET name = 'Li' || char(10) || 'ne', fname = 'LI' || char(10) || 'NE' WHERE fname = "
+         "'FLAG'",
+         "Li\\x0Ane"},
     };
     for (const Case& c : cases) {
         qv::test::TempStateDir state;
-        create(c.key, c.value);
+        ASSERT_EQ(RunQvreg({"set", "HKLM\\SOFTWARE\\QV3820\\TEMP", "Flag", "1"}).status, 0);
+        ChangeStore(state.file("registry.db"), c.sql);
         const Result run = RunQvreg({"export"});
         EXPECT_EQ(run.status, 1) << c.says;
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("a settings file cannot carry it"), std::string::npos) << run.err;
+        if (c.says == cases[0].says) { // a reader lists whatever the store holds
+            const Result listing = RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820"});
+            EXPECT_EQ(listing.status, 0) << listing.err;
+            EXPECT_NE(listing.out.find(longName + "]"), std::string::npos);
+        }
     }
-    // A reader lists whatever the store holds.
-    create("SOFTWARE\\QV3820\\" + longName, nullptr);
-    const Result listing = RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820"});
-    EXPECT_EQ(listing.status, 0) << listing.err;
-    EXPECT_NE(listing.out.find(longName + "]"), std::string::npos);
 }
 
 TEST_F(Qvreg, DwordIsDecimalOrHexadecimal) {
