@@ -11,15 +11,16 @@
 namespace qv::reg {
 namespace {
 
-// Key paths are kept folded (fpath) for look-up and as given (name) for display. Values keep the
-// order in which they were first set (rowid).
+// A key is a row below its parent, its name kept as given (name) and folded (fname) for look-up, so
+// a key costs its own name, not the path above it: the store grows with what it holds, however
+// deep the keys lie. Values keep the order in which they were first set (rowid).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS keys(
     id INTEGER PRIMARY KEY,
     parent INTEGER NOT NULL,
     name TEXT NOT NULL,
-    fpath TEXT NOT NULL UNIQUE);
-CREATE INDEX IF NOT EXISTS keys_by_parent ON keys(parent, fpath);
+    fname TEXT NOT NULL,
+    UNIQUE(parent, fname));
 CREATE TABLE IF NOT EXISTS vals(
     key INTEGER NOT NULL,
     fname TEXT NOT NULL,
@@ -27,22 +28,44 @@ CREATE TABLE IF NOT EXISTS vals(
     type INTEGER NOT NULL,
     data BLOB NOT NULL,
     UNIQUE(key, fname));
-INSERT OR IGNORE INTO keys(id, parent, name, fpath) VALUES
+INSERT OR IGNORE INTO keys(id, parent, name, fname) VALUES
     (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
     (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER');
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
 
+// The first stores kept every key's whole folded path (fpath), which grows with the square of the
+// depth. SQLite's upper() folds ASCII only, as FoldCase does.
+constexpr const char* kFromVersion1 = R"sql(
+CREATE TABLE keys_v2(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    fname TEXT NOT NULL,
+    UNIQUE(parent, fname));
+INSERT INTO keys_v2(id, parent, name, fname) SELECT id, parent, name, upper(name) FROM keys;
+DROP TABLE keys;
+ALTER TABLE keys_v2 RENAME TO keys;
+PRAGMA user_version = 2;
+)sql";
+
+constexpr int kSchemaVersion = 2;
+
+// The keys strictly below key ?1.
+#define QV_KEYS_BELOW                                                                                        \
+    "WITH RECURSIVE below(id) AS (SELECT id FROM keys WHERE parent = ?1 "                                    \
+    "UNION ALL SELECT keys.id FROM keys JOIN below ON keys.parent = below.id) "
+
 constexpr const char* kStatements[] = {
-    /* FindKey */ "SELECT id FROM keys WHERE fpath = ?1",
+    /* FindChild */ "SELECT id FROM keys WHERE parent = ?1 AND fname = ?2",
     /* KeyAlive */ "SELECT 1 FROM keys WHERE id = ?1",
-    /* InsertKey */ "INSERT INTO keys(parent, name, fpath) VALUES(?1, ?2, ?3)",
+    /* InsertKey */ "INSERT INTO keys(parent, name, fname) VALUES(?1, ?2, ?3)",
     /* FindValue */ "SELECT type, data FROM vals WHERE key = ?1 AND fname = ?2",
     /* SetValue */
     "INSERT INTO vals(key, fname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key, fname) DO UPDATE SET type = excluded.type, data = excluded.data",
     /* DeleteValue */ "DELETE FROM vals WHERE key = ?1 AND fname = ?2",
-    /* SubKeyAt */ "SELECT name FROM keys WHERE parent = ?1 ORDER BY fpath LIMIT 1 OFFSET ?2",
+    /* SubKeyAt */ "SELECT name FROM keys WHERE parent = ?1 ORDER BY fname LIMIT 1 OFFSET ?2",
     /* ValueAt */ "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2",
     /* SubKeyInfo */
     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent = ?1",
@@ -53,8 +76,8 @@ constexpr const char* kStatements[] = {
     /* DeleteKeyValues */ "DELETE FROM vals WHERE key = ?1",
     /* DeleteKey */ "DELETE FROM keys WHERE id = ?1",
     /* DeleteTreeValues */
-    "DELETE FROM vals WHERE key IN (SELECT id FROM keys WHERE fpath >= ?1 AND fpath < ?2)",
-    /* DeleteTreeKeys */ "DELETE FROM keys WHERE fpath >= ?1 AND fpath < ?2",
+    QV_KEYS_BELOW "DELETE FROM vals WHERE key IN below",
+    /* DeleteTreeKeys */ QV_KEYS_BELOW "DELETE FROM keys WHERE id IN below",
 };
 static_assert(std::size(kStatements) == static_cast<size_t>(Sql::Count));
 
@@ -164,10 +187,11 @@ bool Connection::CreateSchema() {
         m_notReady = StatusOf(rc) == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
         return false;
     }
-    if (version >= 1)
+    if (version >= kSchemaVersion)
         return true;
-    // A new store. Creating it needs write access; without it the store reads as empty. A file
-    // with content that reads as no store at all could not be read: that is no empty store.
+    // A new store, or one of the first layout. Creating it needs write access; without it the store
+    // reads as empty. A file with content that reads as no store at all could not be read: that is
+    // no empty store.
     m_db.Exec("PRAGMA journal_mode = WAL");
     if (m_db.Begin(true) != SQLITE_DONE) {
         struct stat st {};
@@ -176,7 +200,9 @@ bool Connection::CreateSchema() {
         return false;
     }
     rc = userVersion(&version);
-    if (rc == SQLITE_ROW && version < 1)
+    if (rc == SQLITE_ROW && version == 1)
+        rc = m_db.Exec(kFromVersion1);
+    else if (rc == SQLITE_ROW && version < 1)
         rc = m_db.Exec(kSchema);
     if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && m_db.Commit() == SQLITE_DONE)
         return true;

@@ -12,7 +12,7 @@
 namespace qv::reg {
 
 enum class Sql {
-    FindKey,
+    FindChild,
     KeyAlive,
     InsertKey,
     FindValue,

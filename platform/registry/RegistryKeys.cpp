@@ -16,16 +16,15 @@ LONG CreatePath(Connection& conn, const OpenKey& base, const std::vector<std::st
     LONG status = MissStatus(conn, base.id, ERROR_SUCCESS);
     if (status != ERROR_SUCCESS)
         return status;
-    std::string path = base.path;
     sqlite3_int64 parent = base.id;
     *created = false;
     for (const std::string& part : parts) {
-        path = ChildPath(path, part);
+        const std::string folded = FoldCase(part);
         sqlite3_int64 child = 0;
-        status = FindKey(conn, path, &child);
+        status = FindChild(conn, parent, folded, &child);
         if (status == ERROR_FILE_NOT_FOUND) {
             Query insert(conn, Sql::InsertKey);
-            insert.Bind(1, parent).Bind(2, part).Bind(3, path);
+            insert.Bind(1, parent).Bind(2, part).Bind(3, folded);
             const int rc = insert.Step();
             if (rc != SQLITE_DONE)
                 return Connection::StatusOf(rc);
@@ -59,15 +58,10 @@ std::string JoinFolded(std::string path, const std::vector<std::string>& parts) 
     return path;
 }
 
-// Range of folded paths strictly below path: [path + "\", path + "]"), as ']' follows '\'.
-void BindBelow(Query& q, const std::string& path) {
-    q.Bind(1, path + '\\').Bind(2, path + ']');
-}
-
 LONG DeleteBelow(Connection& conn, const OpenKey& key) {
     for (Sql which : {Sql::DeleteTreeValues, Sql::DeleteTreeKeys}) {
         Query q(conn, which);
-        BindBelow(q, key.path);
+        q.Bind(1, key.id);
         const int rc = q.Step();
         if (rc != SQLITE_DONE)
             return Connection::StatusOf(rc);
@@ -110,7 +104,7 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDes
         if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
             return status;
         key.path = JoinFolded(key.path, parts);
-        if (LONG status = FindKey(conn, key.path, &key.id); status != ERROR_SUCCESS)
+        if (LONG status = FindBelow(conn, key.id, parts, &key.id); status != ERROR_SUCCESS)
             return status;
     }
     key.access = samDesired;
@@ -134,7 +128,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpCl
         Connection& conn = Connection::ForThread();
         if (conn.Ready() != ERROR_SUCCESS)
             return conn.WriteStatusWhenNotReady();
-        LONG status = FindKey(conn, key.path, &key.id);
+        LONG status = FindBelow(conn, base.id, parts, &key.id);
         if (status == ERROR_FILE_NOT_FOUND) {
             if ((base.access & KEY_CREATE_SUB_KEY) == 0)
                 return ERROR_ACCESS_DENIED;
@@ -170,14 +164,13 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
     Connection& conn = Connection::ForThread();
     if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
         return status;
-    const std::string path = JoinFolded(base.path, parts);
     sqlite3_int64 id = 0;
-    if (LONG status = FindKey(conn, path, &id); status != ERROR_SUCCESS)
+    if (LONG status = FindBelow(conn, base.id, parts, &id); status != ERROR_SUCCESS)
         return status;
     WriteTxn txn(conn);
     if (txn.Status() != ERROR_SUCCESS)
         return txn.Status();
-    LONG found = FindKey(conn, path, &id); // again, inside the transaction
+    LONG found = FindBelow(conn, base.id, parts, &id); // again, inside the transaction
     LONG failure = found == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : found;
     if (found == ERROR_SUCCESS) {
         Query children(conn, Sql::HasSubKey);
@@ -206,7 +199,8 @@ LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) {
     WriteTxn txn(conn);
     if (txn.Status() != ERROR_SUCCESS)
         return txn.Status();
-    LONG found = parts.empty() ? MissStatus(conn, key.id, ERROR_SUCCESS) : FindKey(conn, key.path, &key.id);
+    LONG found =
+        parts.empty() ? MissStatus(conn, key.id, ERROR_SUCCESS) : FindBelow(conn, key.id, parts, &key.id);
     LONG failure = ERROR_SUCCESS;
     if (found == ERROR_SUCCESS) {
         failure = DeleteBelow(conn, key);

@@ -1,16 +1,29 @@
 #include "platform/registry/Store.h"
 
+#include "platform/registry/KeyPath.h"
+
 namespace qv::reg {
 
-LONG FindKey(Connection& conn, const std::string& path, sqlite3_int64* id) {
-    Query q(conn, Sql::FindKey);
-    q.Bind(1, path);
+LONG FindChild(Connection& conn, sqlite3_int64 parent, std::string_view foldedName, sqlite3_int64* id) {
+    Query q(conn, Sql::FindChild);
+    q.Bind(1, parent).Bind(2, foldedName);
     const int rc = q.Step();
     if (rc == SQLITE_ROW) {
         *id = q.Int64(0);
         return ERROR_SUCCESS;
     }
     return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Connection::StatusOf(rc);
+}
+
+LONG FindBelow(Connection& conn, sqlite3_int64 base, const std::vector<std::string>& parts,
+               sqlite3_int64* id) {
+    sqlite3_int64 key = base;
+    for (const std::string& part : parts) {
+        if (LONG status = FindChild(conn, key, FoldCase(part), &key); status != ERROR_SUCCESS)
+            return status;
+    }
+    *id = key;
+    return ERROR_SUCCESS;
 }
 
 LONG MissStatus(Connection& conn, sqlite3_int64 id, LONG miss) {

@@ -5,11 +5,17 @@
 #include "platform/registry/KeyHandles.h"
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace qv::reg {
 
-// ERROR_SUCCESS with *id, ERROR_FILE_NOT_FOUND, or the store's failure.
-LONG FindKey(Connection& conn, const std::string& path, sqlite3_int64* id);
+// The key below base named by the levels of parts (as given; they are folded here), found level by
+// level: ERROR_SUCCESS with *id, ERROR_FILE_NOT_FOUND, or the store's failure.
+LONG FindBelow(Connection& conn, sqlite3_int64 base, const std::vector<std::string>& parts,
+               sqlite3_int64* id);
+// The child of parent with the folded name.
+LONG FindChild(Connection& conn, sqlite3_int64 parent, std::string_view foldedName, sqlite3_int64* id);
 
 // The status for "nothing found below an open key": ERROR_KEY_DELETED when the key itself is
 // gone, else miss.

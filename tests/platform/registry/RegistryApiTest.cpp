@@ -6,6 +6,7 @@
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <filesystem>
@@ -237,6 +238,37 @@ TEST_F(RegistryApi, NamesKeepTheRegistrysLimits) {
     ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, deep.c_str(), &nearBottom, KEY_ALL_ACCESS), ERROR_SUCCESS);
     Key tooDeep;
     EXPECT_EQ(CreateKey(nearBottom, "E", &tooDeep), ERROR_INVALID_PARAMETER);
+}
+
+// A store of the first layout, which kept every key's whole path, is moved to the present one the
+// first time it is opened for writing, and reads as before.
+TEST_F(RegistryApi, AStoreOfTheFirstLayoutIsCarriedOver) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(qv::RegistryPath().c_str(), &db), SQLITE_OK);
+    const char* first = R"sql(
+        PRAGMA journal_mode = WAL;
+        CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,
+                          fpath TEXT NOT NULL UNIQUE);
+        CREATE INDEX keys_by_parent ON keys(parent, fpath);
+        CREATE TABLE vals(key INTEGER NOT NULL, fname TEXT NOT NULL, name TEXT NOT NULL,
+                          type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fname));
+        INSERT INTO keys VALUES (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
+                                (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),
+                                (3, 1, 'Software', 'HKEY_LOCAL_MACHINE\SOFTWARE'),
+                                (4, 3, 'Qv3820', 'HKEY_LOCAL_MACHINE\SOFTWARE\QV3820');
+        INSERT INTO vals VALUES (4, 'FLAG', 'Flag', 1, CAST('1' || char(0) AS BLOB));
+        PRAGMA user_version = 1;
+    )sql";
+    ASSERT_EQ(sqlite3_exec(db, first, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    Key key;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "software\\QV3820", &key), ERROR_SUCCESS);
+    LONG status = 0;
+    EXPECT_EQ(GetData(key, "flag", &status), std::string("1", 2));
+    EXPECT_EQ(SubKeys(HKEY_LOCAL_MACHINE), std::vector<std::string>{"Software"}) << "the spelling stays";
+    Key child;
+    EXPECT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &child), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryApi, SubkeysEnumerateSortedWithoutRegardToCase) {

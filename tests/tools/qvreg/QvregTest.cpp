@@ -331,10 +331,7 @@ TEST_F(Qvreg, ExportRefusesNamesNoSettingsFileCouldCarry) {
         std::string sql;
         const char* says;
     } cases[] = {
-        {"UPDATE keys SET name = '" + longName +
-             "', fpath = 'HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\' || "
-             "upper('" +
-             longName + "') WHERE fpath LIKE '%\\TEMP'",
+        {"UPDATE keys SET name = '" + longName + "', fname = upper('" + longName + "') WHERE fname = 'TEMP'",
          "longer than 255"},
         {"UPDATE vals SET name = 'Li' || char(10) || 'ne', fname = 'LI' || char(10) || 'NE' WHERE fname = "
          "'FLAG'",
@@ -387,6 +384,23 @@ TEST_F(Qvreg, DwordIsDecimalOrHexadecimal) {
         EXPECT_EQ(set.status, 0) << c.text << ": " << set.err;
         EXPECT_EQ(RunQvreg({"query", kVolt, "N"}).out, std::string(c.stored) + "\n") << c.text;
     }
+}
+
+TEST_F(Qvreg, DeepKeysGrowTheStoreWithTheFileNotFaster) {
+    // The deepest path with the longest names: each key costs its own name, not the path above it.
+    std::string text = "REGEDIT4\n[HKEY_LOCAL_MACHINE";
+    for (int i = 0; i < 512; ++i)
+        text += "\\" + std::string(255, static_cast<char>('a' + i % 26));
+    text += "]\n\"x\"=\"1\"\n";
+    const Result run = RunQvreg({"import", WriteFile("deep.reg", text)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::uintmax_t bytes = 0;
+    for (const char* name : {"registry.db", "registry.db-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(m_state.file(name), ec);
+        bytes += ec ? 0 : size;
+    }
+    EXPECT_LT(bytes, 16 * text.size()) << "a file of " << text.size() << " bytes made a store of " << bytes;
 }
 
 TEST_F(Qvreg, ImportFromStandardInputWithDeletions) {
