@@ -1,7 +1,5 @@
 #include "tools/qvreg/Commands.h"
 
-#include "core/CQV_Registry.h"
-#include "core/RegistryLayout.h"
 #include "platform/OneLine.h"
 #include "platform/RegistryLimits.h"
 
@@ -298,25 +296,6 @@ int Import(std::string_view text, const std::string& source) {
         return kExitOk;
     const std::string where = outcome.line ? source + ":" + std::to_string(outcome.line) : source;
     std::fprintf(stderr, "qvreg: %s: %s; nothing was imported\n", where.c_str(), outcome.message.c_str());
-    return kExitFailure;
-}
-
-int Defaults() {
-    CQV_Registry().CreateDefaultReg();
-    // The walk reports nothing itself: say here when settings could not be written.
-    int missing = 0;
-    for (const qv::RegistryKeySpec& key : qv::RegistryLayout()) {
-        CQV_Registry reg(key.key);
-        for (const qv::RegistryValueSpec& value : key.values) {
-            reg.m_strValueName = value.name;
-            if (value.defaultText && reg.Read() != ERROR_SUCCESS)
-                ++missing;
-        }
-    }
-    if (missing == 0)
-        return kExitOk;
-    std::fprintf(stderr, "qvreg: %d settings are still missing: the settings store cannot be written\n",
-                 missing);
     return kExitFailure;
 }
 

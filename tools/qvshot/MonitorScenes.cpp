@@ -79,7 +79,7 @@ const qv::shot::SceneRegistrar kSupervisor(
 const qv::shot::SceneRegistrar
     kUser({"monitor-user", "qvwatch main window, user mode (+12V failing)",
            [](const std::string& path) { return qv::shot::ShootMonitor(path, false, TwelveVoltsFail); }});
-const qv::shot::SceneRegistrar kStoreNotice(
+const qv::shot::SceneRegistrar kStoreNoticeScene(
     {"notice-store", "qvwatch notice window: the settings store cannot be read", [](const std::string& path) {
          return qv::shot::ShootMonitor(path, true, TwelveVoltsFail, [](CMonitorDlg& dlg) {
              dlg.ShowNotice(kStoreNotice);
