@@ -64,7 +64,7 @@ TEST_F(ToolEnvironment, AnOutputThatCannotBeWrittenIsAnError) {
     const std::vector<std::vector<std::string>> commands = {
         {"qvreg", "--help"},  {"qvreg", "export"},    {"qvreg", "query", "HKLM\\SOFTWARE\\QV3820\\VOLT"},
         {"qvevents"},         {"qvevents", "--help"}, {"qvshot", "--list"},
-        {"qvshot", "--help"},
+        {"qvshot", "--help"}, {"qvremote", "--help"},
     };
     for (const auto& command : commands) {
         const ToolRun run = RunTool(command, "/dev/full");
