@@ -36,6 +36,8 @@ StoreProblem ProblemOf(LONG status) {
     if (const std::string folder = StateDirProblem(); !folder.empty())
         return {"The state folder cannot be used.", folder};
     const std::string path = RegistryPath();
+    if (RegistryHeld())
+        return {"registry.db is locked.", path + " is locked by another process"};
     switch (status) {
     case ERROR_ACCESS_DENIED:
         return {"Access to registry.db is denied.", "access to " + path + " is denied"};
@@ -63,6 +65,10 @@ bool CheckSettingsStore(StoreProblem* problem) {
         RegCloseKey(key);
     }
     if (info == ERROR_SUCCESS && subKeys > 0)
+        return true;
+    // Another process holding the store locked is no damage: the monitor starts, and its polls
+    // tell the operator until the store can be read.
+    if (RegistryHeld())
         return true;
     *problem = ProblemOf(info == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : info);
     return false;

@@ -11,8 +11,8 @@
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
-#include "platform/EventLog.h"
 #include "monitor/MonitorMessages.h"
+#include "platform/EventLog.h"
 #include "platform/Registry.h"
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {

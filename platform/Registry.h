@@ -123,4 +123,8 @@ private:
 // The database file this thread's calls use: StatePath("registry.db").
 std::string RegistryPath();
 
+// True while another connection keeps the store locked past the wait limit, so that calls fail
+// for now: a store that is held, not one that is damaged or unreadable.
+bool RegistryHeld();
+
 } // namespace qv

@@ -146,11 +146,17 @@ LONG Connection::WriteStatusWhenNotReady() const {
 
 bool Connection::Open() {
     Close();
-    if (!m_db.Open(m_path)) {
-        m_notReady = FileExists(m_path) ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    // A store that was removed under a running program is not made anew here, empty: that would
+    // turn every setting off without a word. It is a failure until a store is there again.
+    const auto access = m_removed ? sqlite::Access::Existing : sqlite::Access::Create;
+    if (!m_db.Open(m_path, access)) {
+        m_notReady = m_removed                ? ERROR_REGISTRY_IO_FAILED
+                     : FileExists(m_path) ? ERROR_ACCESS_DENIED
+                                          : ERROR_FILE_NOT_FOUND;
         Close();
         return false;
     }
+    m_removed = false;
     // Keep the -wal and -shm files after the last connection closes, so a store that later becomes
     // read-only (a read-only folder) can still be read.
     int persist = 1;
@@ -196,7 +202,9 @@ bool Connection::CreateSchema() {
     if (m_db.Begin(true) != SQLITE_DONE) {
         struct stat st {};
         const bool content = ::stat(m_path.c_str(), &st) == 0 && st.st_size > 0;
-        m_notReady = m_db.Held() ? ERROR_REGISTRY_IO_FAILED : content ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+        m_notReady = m_db.Held() ? ERROR_REGISTRY_IO_FAILED
+                     : content   ? ERROR_ACCESS_DENIED
+                                 : ERROR_FILE_NOT_FOUND;
         return false;
     }
     rc = userVersion(&version);
@@ -218,8 +226,21 @@ void Connection::Close() {
 }
 
 void Connection::EnterRead() {
-    if (m_readDepth++ == 0 && m_writeDepth == 0 && m_db.IsPrepared())
-        ResumeRead();
+    if (m_readDepth++ == 0 && m_writeDepth == 0) {
+        FollowFile();
+        if (m_db.IsPrepared())
+            ResumeRead();
+    }
+}
+
+// A store replaced by another file (a restored backup, qvreg defaults after a delete) is opened
+// anew; one removed is a failure from now on, not an empty store. A stat, at the start of each
+// outermost read scope (the monitor's poll).
+void Connection::FollowFile() {
+    if (!m_db.IsOpen() || m_db.StillAtPath())
+        return;
+    Close();
+    m_removed = !FileExists(m_path);
 }
 
 void Connection::LeaveRead() {

@@ -83,7 +83,10 @@ private:
     std::string m_path;
     std::string m_env;
     sqlite::Db m_db;
+    void FollowFile();
+
     LONG m_notReady = ERROR_FILE_NOT_FOUND;
+    bool m_removed = false; // the file went away while it was open
     int m_readDepth = 0;
     bool m_readOpen = false;  // a BEGIN of the read scope is in force
     int m_writeDepth = 0;     // depth of write scopes

@@ -35,4 +35,8 @@ std::string RegistryPath() {
     return Connection::ForThread().Path();
 }
 
+bool RegistryHeld() {
+    return Connection::ForThread().Database().Held();
+}
+
 } // namespace qv

@@ -50,7 +50,8 @@ bool Db::Open(const std::string& path, Access access) {
     Close();
     m_path = path;
     m_generation = Generation();
-    int flags = SQLITE_OPEN_NOMUTEX;
+    // A symbolic link at the name is refused, not followed: the stores live in the state folder.
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     switch (access) {
     case Access::Create:
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;

@@ -51,6 +51,7 @@ start_syslog() {
     wait_for 5 test -S "$QV_SYSLOG_SOCKET" || fail "the syslog sink did not start"
 }
 syslog_lines() { grep -c -- "$1" "$state/syslog.txt" 2>/dev/null || true; }
+syslog_has() { grep -q -- "$1" "$state/syslog.txt" 2>/dev/null; }
 
 sim() { "$bin/qvsim" get "$1"; }
 now_ms() { date +%s%3N; }

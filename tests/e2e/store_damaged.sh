@@ -39,7 +39,7 @@ at-start)
         fail "no message box about the store"
     grep -q "qvwatch: The settings store cannot be read: " "$state/qvwatch.err" ||
         fail "nothing on standard error"
-    wait_for 5 test "$(syslog_lines 'The settings store cannot be read')" -ge 1 || fail "nothing in syslog"
+    wait_for 5 syslog_has 'The settings store cannot be read' || fail "nothing in syslog"
     [ "$(sim watchdog.reloads)" -eq 0 ] || fail "the watchdog was reloaded"
     [ "$(sim watchdog.running)" -eq 0 ] || fail "the watchdog was started"
     echo "qvwatch ended on the message with exit 1; the watchdog never started"
@@ -53,7 +53,7 @@ while-running)
     rm -f "$state/registry.db-wal" "$state/registry.db-shm"
     wait_for 10 grep -q "qvwatch: The settings store cannot be read: " "$state/qvwatch.err" ||
         fail "no message on standard error"
-    wait_for 5 test "$(syslog_lines 'The settings store cannot be read')" -ge 1 || fail "nothing in syslog"
+    wait_for 5 syslog_has 'The settings store cannot be read' || fail "nothing in syslog"
     reloads=$(sim watchdog.reloads)
     sleep 3.5
     [ "$(syslog_lines 'The settings store cannot be read')" -eq 1 ] ||
@@ -65,7 +65,7 @@ while-running)
     # A good store again: the error period ends and the monitor reads it.
     rm -f "$state/registry.db"
     "$bin/qvreg" defaults >/dev/null
-    wait_for 10 test "$(syslog_lines 'The settings store can be read again')" -ge 1 ||
+    wait_for 10 syslog_has 'The settings store can be read again' ||
         fail "the recovery was not seen"
     stop_monitor
     echo "notice and one syslog line while the store was unreadable; the watchdog kept its second"

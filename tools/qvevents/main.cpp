@@ -1,6 +1,6 @@
 // qvevents: lists the records of the event log, oldest first, newest last.
-#include "platform/StoreWait.h"
 #include "platform/StateDir.h"
+#include "platform/StoreWait.h"
 #include "tools/common/ToolMain.h"
 #include "tools/qvevents/EventLister.h"
 

@@ -1,7 +1,7 @@
 // qvreg: the settings store from the shell. Query, set and delete keys and values, export and
 // import settings files (REGEDIT4 text), and write the default settings.
-#include "platform/StoreWait.h"
 #include "platform/StateDir.h"
+#include "platform/StoreWait.h"
 #include "tools/common/InputFile.h"
 #include "tools/common/ToolMain.h"
 #include "tools/qvreg/Commands.h"

@@ -5,8 +5,8 @@
 #include "SimShow.h"
 #include "devices/sim/Board.h"
 #include "devices/sim/ChannelTable.h"
-#include "platform/StoreWait.h"
 #include "platform/StateDir.h"
+#include "platform/StoreWait.h"
 #include "tools/common/InputFile.h"
 #include "tools/common/ToolMain.h"
 

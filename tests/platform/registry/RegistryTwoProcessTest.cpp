@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -86,6 +88,57 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
     EXPECT_GT(seenB, 0);
     EXPECT_GT(missing, 0);
     EXPECT_GT(ownWrites, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A store written by another process in folder, as a restored backup would be.
+void WriteStoreElsewhere(const std::string& folder) {
+    const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
+    std::string env = "QV_STATE_DIR=" + folder;
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("1"), nullptr};
+    char* envp[] = {env.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, envp), 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class RegistryFile : public qv::test::StateDirTest {};
+
+// The store file replaced under a running program is read from the next read scope (a poll) on;
+// one removed fails every read from then on instead of coming back empty.
+TEST_F(RegistryFile, AReplacedStoreIsFollowedAndARemovedOneFails) {
+    using qv::test::Key;
+    {
+        Key key;
+        ASSERT_EQ(qv::test::CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key), ERROR_SUCCESS);
+        ASSERT_EQ(qv::test::SetText(key, "Popedit", "old"), ERROR_SUCCESS);
+    }
+    auto read = [](LONG* status) {
+        qv::RegistryReadScope poll;
+        Key key;
+        *status = qv::test::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key);
+        return *status == ERROR_SUCCESS ? qv::test::GetData(key, "Popedit", status) : std::string();
+    };
+    LONG status = 0;
+    EXPECT_EQ(read(&status), std::string("old", 4));
+
+    const std::string other = m_state.path() + "/other";
+    ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+    WriteStoreElsewhere(other);
+    for (const char* file : {"registry.db-wal", "registry.db-shm"})
+        ::unlink(m_state.file(file).c_str()); // the old file's, useless to the new one
+    ASSERT_EQ(::rename((other + "/registry.db").c_str(), m_state.file("registry.db").c_str()), 0);
+    EXPECT_EQ(read(&status), std::string(255, 'a') + '\0') << "the new file is read";
+
+    ASSERT_EQ(::unlink(m_state.file("registry.db").c_str()), 0);
+    read(&status);
+    EXPECT_EQ(status, ERROR_REGISTRY_IO_FAILED) << "a removed store is a failure, not an empty one";
+    EXPECT_FALSE(std::filesystem::exists(m_state.file("registry.db"))) << "and it is not made anew";
 }
 
 } // namespace

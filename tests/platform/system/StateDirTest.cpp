@@ -4,6 +4,7 @@
 #include "platform/Beep.h"
 #include "platform/NamedMutex.h"
 #include "platform/Power.h"
+#include "platform/Registry.h"
 #include "tests/platform/registry/Unprivileged.h"
 #include "tests/support/TempStateDir.h"
 
@@ -132,6 +133,15 @@ TEST_F(StateDirChoice, AFileIsNeverWrittenThroughALinkAtItsName) {
         EXPECT_EQ(std::filesystem::file_size(target), 0u) << c.file << " was written through the link";
     }
     EXPECT_TRUE(qv::ReadToneLog().empty()) << "nor read through it";
+
+    // The stores too: a link at the settings store's name is refused, its target left alone.
+    const std::string elsewhere = m_state.file("elsewhere.db");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), m_state.file("registry.db").c_str()), 0);
+    HKEY key = 0;
+    EXPECT_NE(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
 } // namespace
