@@ -150,7 +150,7 @@ bool Connection::Open() {
     // turn every setting off without a word. It is a failure until a store is there again.
     const auto access = m_removed ? sqlite::Access::Existing : sqlite::Access::Create;
     if (!m_db.Open(m_path, access)) {
-        m_notReady = m_removed                ? ERROR_REGISTRY_IO_FAILED
+        m_notReady = m_removed            ? ERROR_REGISTRY_IO_FAILED
                      : FileExists(m_path) ? ERROR_ACCESS_DENIED
                                           : ERROR_FILE_NOT_FOUND;
         Close();
