@@ -23,6 +23,9 @@ inline constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS events("
 inline constexpr const char* kInsert =
     "INSERT INTO events(time_ms, source, type, category, event_id, strings, data) VALUES(?,?,?,?,?,?,?)";
 
+// Drops the records at and below a sequence number: the oldest, once the log holds its maximum.
+inline constexpr const char* kTrim = "DELETE FROM events WHERE seq <= ?";
+
 // Column list in the order EventLogReader unpacks it.
 inline constexpr const char* kColumns = "seq, time_ms, source, type, category, event_id, strings, data";
 

@@ -1,5 +1,6 @@
 #include "platform/eventlog/EventLogWriter.h"
 
+#include "platform/Registry.h"
 #include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/LogShape.h"
 #include "platform/sqlite/Query.h"
@@ -16,6 +17,20 @@ constexpr std::size_t kMaxHeld = 10000;
 constexpr int kCheckpointPages = 1000;
 
 } // namespace
+
+std::int64_t MaxRecords() {
+    HKEY key = 0;
+    DWORD value = 0, type = 0, size = sizeof value;
+    LONG status = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kMaxRecordsKey, 0, KEY_READ, &key);
+    if (status == ERROR_SUCCESS) {
+        status =
+            RegQueryValueEx(key, kMaxRecordsValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+    }
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value || value == 0)
+        return kDefaultMaxRecords;
+    return value;
+}
 
 EventLogWriter& EventLogWriter::Instance() {
     static EventLogWriter writer;
@@ -113,6 +128,12 @@ EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventReco
     if (rc == SQLITE_DONE) {
         record.sequence = m_db.LastInsertId();
         m_unsynced = true;
+        // The log is full: the oldest record goes. A failure here only leaves it one longer.
+        if (record.sequence > m_maxRecords) {
+            sqlite::Query trim(m_db, 1);
+            trim.Bind(1, record.sequence - m_maxRecords);
+            trim.Step();
+        }
     }
     return ResultOf(rc);
 }
@@ -128,6 +149,7 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     }
     if (m_db.IsPrepared())
         return Result::Stored;
+    m_maxRecords = MaxRecords();
     if (!m_db.IsOpen()) {
         if (!m_db.Open(path)) {
             m_db.ClearFailure();
@@ -144,7 +166,7 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
         rc = m_db.Exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_DONE && shape == LogShape::Empty)
         rc = m_db.Exec(kCreateTable);
-    if (rc == SQLITE_DONE && !m_db.Prepare({kInsert}))
+    if (rc == SQLITE_DONE && !m_db.Prepare({kInsert, kTrim}))
         rc = m_db.FailedBusy() ? SQLITE_BUSY : SQLITE_ERROR;
     const Result result = rc == SQLITE_DONE ? Result::Stored : ResultOf(rc);
     if (result == Result::Failed)

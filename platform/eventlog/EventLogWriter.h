@@ -19,11 +19,22 @@
 #include "platform/sqlite/Db.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 
 namespace qv::eventlog {
+
+// The most records a log keeps, as the platform's event log has a maximum size: past it the
+// oldest records are dropped, and the others keep their numbers. The setting "MaxRecords"
+// (REG_DWORD) of HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Services\EventLog\Application in the
+// settings store, where the original platform keeps its event log's settings; kDefaultMaxRecords
+// when it is missing or 0. Read when the log is opened.
+inline constexpr std::int64_t kDefaultMaxRecords = 100000;
+inline constexpr const char* kMaxRecordsKey = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application";
+inline constexpr const char* kMaxRecordsValue = "MaxRecords";
+std::int64_t MaxRecords();
 
 class EventLogWriter {
 public:
@@ -69,7 +80,8 @@ private:
     std::deque<HeldRecord> m_held;
     std::size_t m_dropped = 0;
     bool m_unsynced = false; // records committed since the last request to the syncer
-    LogSyncer m_syncer;      // after m_db: stopped, its last syncs done, before m_db closes
+    std::int64_t m_maxRecords = kDefaultMaxRecords;
+    LogSyncer m_syncer; // after m_db: stopped, its last syncs done, before m_db closes
 };
 
 } // namespace qv::eventlog

@@ -1,5 +1,7 @@
 #include "platform/EventLog.h"
 #include "platform/EventLogReader.h"
+#include "platform/Registry.h"
+#include "platform/eventlog/EventLogWriter.h"
 #include "platform/eventlog/EventSyslog.h"
 #include "tests/support/TempStateDir.h"
 
@@ -124,6 +126,27 @@ TEST_F(EventLogTest, ReaderSelectsLastAndLaterRecords) {
     EXPECT_THAT(Sequences(records), testing::ElementsAre(4, 5));
     ASSERT_EQ(reader.ReadAfter(5, records), Status::Ok);
     EXPECT_TRUE(records.empty());
+}
+
+// A log at its maximum drops its oldest record for each new one; the others keep their numbers.
+TEST_F(EventLogTest, AFullLogDropsItsOldestRecordsAndKeepsTheNumbers) {
+    EXPECT_EQ(qv::eventlog::MaxRecords(), 100000) << "the default";
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, qv::eventlog::kMaxRecordsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD max = 5;
+    ASSERT_EQ(RegSetValueEx(key, "MaxRecords", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&max), sizeof max),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(qv::eventlog::MaxRecords(), 5);
+    for (DWORD code = 1; code <= 8; ++code)
+        ASSERT_TRUE(Report(0xC0000000u + code));
+    const auto records = ReadAll();
+    EXPECT_EQ(Sequences(records), (std::vector<std::int64_t>{4, 5, 6, 7, 8}));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().eventId, 0xC0000004u);
+    EXPECT_EQ(records.back().eventId, 0xC0000008u);
 }
 
 TEST_F(EventLogTest, MissingLogIsNotCreatedByReading) {

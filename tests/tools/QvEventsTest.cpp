@@ -1,4 +1,5 @@
 #include "platform/EventLog.h"
+#include "platform/Registry.h"
 #include "tests/support/TempStateDir.h"
 #include "tools/qvevents/EventFormat.h"
 
@@ -160,6 +161,26 @@ TEST_F(QvEventsTest, ListsAllRecordsOldestFirstAndTheLastN) {
     EXPECT_EQ(lastLines[0], lines[1]);
     EXPECT_EQ(lastLines[1], lines[2]);
     EXPECT_EQ(RunTool({"-n", "0"}).out, "");
+}
+
+TEST_F(QvEventsTest, SaysWhenOlderRecordsWereOverwritten) {
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application",
+                             0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD max = 2;
+    ASSERT_EQ(RegSetValueEx(key, "MaxRecords", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&max), sizeof max),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    Write(2);
+    Write(258);
+    Write(770);
+    const auto all = Lines(RunTool({}).out);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "record 1 was overwritten: the event log keeps only its newest records");
+    EXPECT_THAT(all[1], testing::StartsWith("2  "));
+    EXPECT_EQ(Lines(RunTool({"-n", "5"}).out).size(), 3u) << "the last 5 reach back to the oldest kept";
+    EXPECT_EQ(Lines(RunTool({"-n", "1"}).out).size(), 1u) << "the last one says nothing of older ones";
 }
 
 TEST_F(QvEventsTest, DamagedLogIsReportedWithExitOne) {

@@ -85,6 +85,13 @@ int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out
     }
     if (status == EventLogReader::Status::Missing)
         out << "no event log yet" << (options.follow ? ", waiting for the first record" : "") << "\n";
+    // A full log drops its oldest records; say so where the listing reaches back to the oldest kept.
+    const bool fromOldest = !options.last || records.size() < *options.last;
+    if (fromOldest && !records.empty() && records.front().sequence > 1) {
+        const std::int64_t gone = records.front().sequence - 1;
+        out << (gone == 1 ? "record 1 was" : "records 1 to " + std::to_string(gone) + " were")
+            << " overwritten: the event log keeps only its newest records\n";
+    }
     std::int64_t after = 0;
     if (!Print(records, after, out)) {
         ReportLostOutput(err);
