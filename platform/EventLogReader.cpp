@@ -83,6 +83,12 @@ EventLogReader::Status EventLogReader::Query(const std::string& sql, std::int64_
     // Distinguish "no table yet" (an empty database) from a file that is not a database at all.
     eventlog::LogShape shape = eventlog::LogShape::Empty;
     int rc = eventlog::InspectLog(db, &shape);
+    // A log in a folder this user may not write: its shared-memory file cannot be made, so it is
+    // read as a file nothing changes meanwhile, which is what a read-only folder makes it.
+    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) {
+        if (db.Open(m_path, sqlite::Access::Immutable))
+            rc = eventlog::InspectLog(db, &shape);
+    }
     if (rc != SQLITE_OK) {
         m_error = db.Message();
         return Status::Damaged;

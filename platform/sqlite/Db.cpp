@@ -7,11 +7,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <pthread.h>
 #include <thread>
 
 namespace qv::sqlite {
 namespace {
+
+// "file:PATH?immutable=1" with the characters a URI path cannot hold written as %XX.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 // A child made by fork must not use its parent's connections: each fork starts a new generation.
 std::atomic<unsigned> g_forkGeneration{0};
@@ -62,8 +78,12 @@ bool Db::Open(const std::string& path, Access access) {
     case Access::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
+    case Access::Immutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        break;
     }
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    const std::string name = access == Access::Immutable ? ImmutableUri(path) : path;
+    const int rc = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         Fail("cannot open " + path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(m_db);

@@ -33,6 +33,9 @@ enum class Access {
     Create,   // read and write, the file made when missing
     Existing, // read and write, the file must exist
     ReadOnly,
+    // Read only, the file taken as one that nothing changes while it is open: a WAL database in a
+    // folder this user cannot write, whose shared-memory file cannot be made.
+    Immutable,
 };
 
 class Db {

@@ -1,8 +1,10 @@
 #include "platform/EventLog.h"
 #include "platform/EventLogReader.h"
 #include "platform/Registry.h"
+#include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/EventLogWriter.h"
 #include "platform/eventlog/EventSyslog.h"
+#include "tests/platform/registry/Unprivileged.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
@@ -147,6 +149,27 @@ TEST_F(EventLogTest, AFullLogDropsItsOldestRecordsAndKeepsTheNumbers) {
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().eventId, 0xC0000004u);
     EXPECT_EQ(records.back().eventId, 0xC0000008u);
+}
+
+// An intact log that this user can read but whose folder it cannot write: read, not "damaged".
+TEST_F(EventLogTest, AnIntactLogInAReadOnlyFolderIsRead) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_state.file("eventlog.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("PRAGMA journal_mode=WAL;") + qv::eventlog::kCreateTable +
+                            ";INSERT INTO events(time_ms, source, type, category, event_id, strings, data) "
+                            "VALUES(1, 'Orvane', 1, 0, 3221225474, x'', x'')";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db); // the last connection: no -wal and no -shm are left
+    ASSERT_FALSE(std::filesystem::exists(m_state.file("eventlog.db-shm")));
+    ::chmod(m_state.file("eventlog.db").c_str(), 0444);
+    ASSERT_EQ(::chmod(m_state.path().c_str(), 0555), 0);
+    qv::test::RunUnprivileged([](qv::test::Failures& f) {
+        EventLogReader reader;
+        std::vector<EventRecord> records;
+        qv::test::Check(f, reader.ReadAll(records) == Status::Ok, "read: " + reader.Error());
+        qv::test::CheckEq(f, static_cast<long>(records.size()), 1, "records");
+    });
+    ::chmod(m_state.path().c_str(), 0755);
 }
 
 TEST_F(EventLogTest, MissingLogIsNotCreatedByReading) {
