@@ -232,8 +232,10 @@ private:
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
-    // True from a poll that found the settings store failing to the first one that did not.
+    // True from a poll that found the settings store failing to the first one that did not, and
+    // from a record the event log could not take to the first one it took.
     bool m_bStoreFailing = false;
+    bool m_bEventLogFailing = false;
     // The metrics file: what this poll read of the driver (cleared at its start), what lasts
     // from poll to poll (the last SMART check of each disk, the last watchdog reload), and the
     // thread that writes the file.

@@ -131,3 +131,4 @@ inline constexpr UINT kPollAfterShutdownMs = 10000;
 
 // The notice while the settings store cannot be read; short, the notice's text box is small.
 inline constexpr const char* kStoreNotice = "Settings Error.";
+inline constexpr const char* kEventLogNotice = "Event Log Error.";

@@ -2,6 +2,7 @@
 
 #include "core/CQV_MdlMsgbox.h"
 #include "core/StoreHealth.h"
+#include "platform/StateDir.h"
 #include "platform/SystemLog.h"
 
 #include <cstdio>
@@ -55,6 +56,18 @@ void ReportStoreProblem(const StoreProblem& problem) {
     const std::string text = "The settings store cannot be read: " + problem.detail;
     std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
     SystemLog(kLogError, "qvwatch", text);
+}
+
+void ReportEventLogProblem() {
+    const std::string text = "The event log cannot be written: " + StatePath("eventlog.db") +
+                             " is damaged or cannot be written; records go to syslog only";
+    std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
+    SystemLog(kLogError, "qvwatch", text);
+}
+
+void ReportEventLogRecovered() {
+    std::fprintf(stderr, "qvwatch: The event log can be written again\n");
+    SystemLog(kLogNotice, "qvwatch", "The event log can be written again");
 }
 
 void ReportStoreRecovered() {

@@ -42,5 +42,8 @@ bool Confirmed(int result);
 // at the end of such a time, that it can be read again.
 void ReportStoreProblem(const StoreProblem& problem);
 void ReportStoreRecovered();
+// The same for an event log that cannot take records.
+void ReportEventLogProblem();
+void ReportEventLogRecovered();
 
 } // namespace qv::monitor

@@ -38,4 +38,11 @@ namespace qv {
 // not wait for the next report.
 bool FlushEventLog();
 
+// What the records reported since the last call came to: Failing when one could not be written to
+// the file (a damaged or unwritable log; it went to syslog only), Good when all could, Unknown
+// when none was reported. A program that reports looks once in a while (the monitor once a poll)
+// and tells the operator.
+enum class EventLogHealth { Unknown, Good, Failing };
+EventLogHealth TakeEventLogHealth();
+
 } // namespace qv

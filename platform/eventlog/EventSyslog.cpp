@@ -1,11 +1,11 @@
 #include "platform/eventlog/EventSyslog.h"
 
 #include "platform/EventLog.h"
+#include "platform/SystemLog.h"
 
 #include <syslog.h>
 
 #include <cstdio>
-#include <mutex>
 
 namespace qv::eventlog {
 
@@ -66,13 +66,7 @@ int SyslogPriority(WORD type) {
 }
 
 void SendToSyslog(const EventRecord& record) {
-    // openlog keeps the identity pointer and is process-wide: hold both for the one message only.
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    const std::string text = SyslogText(record);
-    ::openlog(record.source.c_str(), LOG_PID, LOG_USER);
-    ::syslog(SyslogPriority(record.type), "%s", text.c_str());
-    ::closelog();
+    SystemLog(SyslogPriority(record.type), record.source, SyslogText(record));
 }
 
 } // namespace qv::eventlog

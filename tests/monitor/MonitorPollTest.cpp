@@ -4,6 +4,7 @@
 
 #include "core/StoreHealth.h"
 #include "monitor/MonitorIds.h"
+#include "platform/EventLog.h"
 #include "platform/window/MessagePump.h"
 #include "tests/support/SyslogSink.h"
 
@@ -150,4 +151,23 @@ TEST_F(MonitorPollTest, AStoreThatCannotBeReadIsToldOnceAndThePollGoesOn) {
     PollOnce();
     EXPECT_EQ(syslog.WaitFor("The settings store cannot be read: ", 2000).size(), 2u) << "a new time";
     ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
+}
+
+// An event log that cannot take the records of a failure: the records go to syslog, and the
+// operator is told once, by the notice and a syslog line, while the poll goes on.
+TEST_F(MonitorPollTest, AnEventLogThatCannotBeWrittenIsToldOnce) {
+    qv::test::SyslogSink syslog(m_state.path());
+    std::ofstream(m_state.file("eventlog.db"), std::ios::binary) << std::string(8192, 'Z');
+    Start(true);
+    qv::TakeEventLogHealth();
+    ASSERT_TRUE(m_board->SetValue(2, 13500)); // +12V fails: its records are due
+    for (int i = 0; i < 3; ++i)
+        PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The event log cannot be written: ", 2000).size(), 1u) << "once per time";
+    EXPECT_FALSE(syslog.WaitFor("event 0xC0000002", 2000).empty()) << "the record itself went to syslog";
+    ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+    CString text;
+    m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+    EXPECT_EQ(std::string(text), "Event Log Error.");
+    EXPECT_EQ(Snapshot().outputs[3].level, 1) << "the alarm output went on all the same";
 }
