@@ -64,8 +64,14 @@ bool CheckSettingsStore(StoreProblem* problem) {
                                nullptr, nullptr, nullptr);
         RegCloseKey(key);
     }
-    if (info == ERROR_SUCCESS && subKeys > 0)
-        return true;
+    if (info == ERROR_SUCCESS && subKeys > 0) {
+        // A store damaged past its first pages still opens; a quick check reads it all once.
+        std::string finding;
+        if (CheckRegistryIntegrity(&finding) == ERROR_SUCCESS || RegistryHeld())
+            return true;
+        *problem = {"registry.db is damaged.", RegistryPath() + " is damaged: " + finding};
+        return false;
+    }
     // Another process holding the store locked is no damage: the monitor starts, and its polls
     // tell the operator until the store can be read.
     if (RegistryHeld())

@@ -127,4 +127,9 @@ std::string RegistryPath();
 // for now: a store that is held, not one that is damaged or unreadable.
 bool RegistryHeld();
 
+// SQLite's quick integrity check of the store: ERROR_SUCCESS when it finds nothing wrong, else
+// ERROR_REGISTRY_IO_FAILED with what it found in *finding (or the status that kept it from
+// looking). For a start-up, not for every poll: it reads the whole file.
+LONG CheckRegistryIntegrity(std::string* finding);
+
 } // namespace qv

@@ -35,6 +35,24 @@ std::string RegistryPath() {
     return Connection::ForThread().Path();
 }
 
+LONG CheckRegistryIntegrity(std::string* finding) {
+    Connection& conn = Connection::ForThread();
+    if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
+        return status;
+    sqlite3_stmt* raw = nullptr;
+    int rc = conn.Database().PrepareOnce("PRAGMA quick_check(1)", &raw);
+    std::string result;
+    if (rc == SQLITE_OK && (rc = conn.Database().Step(raw)) == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(raw, 0))
+            result = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(raw);
+    if (rc == SQLITE_ROW && result == "ok")
+        return ERROR_SUCCESS;
+    *finding = rc == SQLITE_ROW ? result : conn.Database().Message();
+    return ERROR_REGISTRY_IO_FAILED;
+}
+
 bool RegistryHeld() {
     return Connection::ForThread().Database().Held();
 }

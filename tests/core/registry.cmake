@@ -4,4 +4,4 @@ qv_add_test(core_registry_tests
         ${CMAKE_CURRENT_LIST_DIR}/registry/DefaultSettingsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryReadersTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/StoreHealthTest.cpp
-    LIBS qvcore)
+    LIBS qvcore SQLite::SQLite3)

@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +56,30 @@ TEST_F(StoreHealthTest, AFileThatIsNoStoreFailsEveryReadAndTheCheck) {
     EXPECT_EQ(qv::TakeStoreFailure(), ERROR_SUCCESS) << "taken once";
     EXPECT_FALSE(qv::CheckSettingsStore(&problem));
     EXPECT_THAT(problem.detail, HasSubstr(m_state.file("registry.db")));
+}
+
+TEST_F(StoreHealthTest, AStoreDamagedPastItsFirstPagesFailsTheCheck) {
+    CQV_Registry().CreateDefaultReg();
+    for (int i = 0; i < 300; ++i) {
+        CQV_Registry reg("SMART\\MODEL " + CString(std::to_string(i).c_str()) + "\\00");
+        reg.m_strValueName = "Name";
+        std::snprintf(reg.m_szRegBuff, sizeof reg.m_szRegBuff, "%0200d", i);
+        ASSERT_EQ(reg.Write(), ERROR_SUCCESS);
+    }
+    sqlite3* db = nullptr; // everything into the file itself, then a page in its middle spoilt
+    ASSERT_EQ(sqlite3_open(m_state.file("registry.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto size = std::filesystem::file_size(m_state.file("registry.db"));
+    ASSERT_GT(size, 16u * 4096);
+    {
+        std::fstream file(m_state.file("registry.db"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096));
+        file << std::string(4096, '\x5a');
+    }
+    qv::StoreProblem problem;
+    EXPECT_FALSE(qv::CheckSettingsStore(&problem));
+    EXPECT_THAT(problem.brief, HasSubstr("damaged")) << problem.detail;
 }
 
 TEST_F(StoreHealthTest, AStoreTheUserCannotReadOrMakeFailsTheCheck) {
