@@ -90,8 +90,21 @@ bool BoardStore::CheckBoot() {
     return SaveWatchdog(w) && Query(m_db, BoardSql::BootIdSave).Bind(1, boot).Run();
 }
 
+// A board.db replaced under a running program (a restored copy, a new one after a delete) is
+// opened anew. A stat at most twice a second, so a driver call stays cheap.
+bool BoardStore::FollowFile() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastFollow < std::chrono::milliseconds(500))
+        return true;
+    m_lastFollow = now;
+    if (!m_db.IsOpen() || m_db.StillAtPath())
+        return true;
+    m_db.Close();
+    return Open();
+}
+
 bool BoardStore::BeginRead() {
-    if (!m_db.IsOpen())
+    if (!FollowFile() || !m_db.IsOpen())
         return false;
     if (m_db.Begin(false) != SQLITE_DONE)
         return false;
@@ -110,7 +123,7 @@ bool BoardStore::BeginRead() {
 }
 
 bool BoardStore::BeginWrite() {
-    if (!m_db.IsOpen())
+    if (!FollowFile() || !m_db.IsOpen())
         return false;
     if (m_db.Begin(true) != SQLITE_DONE)
         return false;

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "platform/sqlite/Db.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ public:
     bool WriteDefaults();
 
 private:
+    bool FollowFile();
     bool BeginRead();
     bool BeginWrite();
     bool Finish(bool ok);
@@ -88,6 +90,7 @@ private:
     std::string m_path;
     const Clock& m_clock;
     sqlite::Db m_db;
+    std::chrono::steady_clock::time_point m_lastFollow{};
 };
 
 } // namespace qv::sim

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(Limits, SimBoardWindowTest,
                                            WindowCase{4, -13201, 1}, WindowCase{6, 1610, 0},
                                            WindowCase{6, 1389, 1}, WindowCase{7, 50, 0}, WindowCase{7, 51, 1},
                                            WindowCase{8, -40, 0})); // temperatures have no lower limit
+
+// A board.db replaced under a running program is the board from then on (within half a second).
+TEST_F(SimBoardTest, AReplacedBoardFileIsFollowed) {
+    ASSERT_EQ(Snap().channels[2].value, 12000);
+    const std::string other = m_state.path() + "/other";
+    ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+    {
+        Board replacement(other + "/board.db", m_clock);
+        ASSERT_TRUE(replacement.SetValue(2, 13500));
+    }
+    for (const char* file : {"board.db-wal", "board.db-shm"})
+        ::unlink(m_state.file(file).c_str());
+    ASSERT_EQ(::rename((other + "/board.db").c_str(), m_state.file("board.db").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(Snap().channels[2].value, 13500);
+}
 
 TEST_F(SimBoardTest, ClearKeepsTheEventWhileTheReadingIsStillOut) {
     ASSERT_TRUE(m_board.SetValue(2, 13500));
