@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <sys/stat.h>
@@ -234,9 +235,14 @@ void Connection::EnterRead() {
 }
 
 // A store replaced by another file (a restored backup, qvreg defaults after a delete) is opened
-// anew; one removed is a failure from now on, not an empty store. A stat, at the start of each
-// outermost read scope (the monitor's poll).
+// anew; one removed is a failure from now on, not an empty store. A stat at the start of an
+// outermost read scope (the monitor's poll), at most four times a second, so a read outside a poll
+// does not pay for it each time.
 void Connection::FollowFile() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastFollow < std::chrono::milliseconds(250))
+        return;
+    m_lastFollow = now;
     if (!m_db.IsOpen() || m_db.StillAtPath())
         return;
     Close();

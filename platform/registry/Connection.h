@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 #include "platform/sqlite/Query.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,7 @@ private:
 
     LONG m_notReady = ERROR_FILE_NOT_FOUND;
     bool m_removed = false; // the file went away while it was open
+    std::chrono::steady_clock::time_point m_lastFollow{};
     int m_readDepth = 0;
     bool m_readOpen = false;  // a BEGIN of the read scope is in force
     int m_writeDepth = 0;     // depth of write scopes

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <spawn.h>
@@ -119,6 +120,7 @@ TEST_F(RegistryFile, AReplacedStoreIsFollowedAndARemovedOneFails) {
         ASSERT_EQ(qv::test::SetText(key, "Popedit", "old"), ERROR_SUCCESS);
     }
     auto read = [](LONG* status) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // polls are a second apart
         qv::RegistryReadScope poll;
         Key key;
         *status = qv::test::OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT", &key);
