@@ -1,6 +1,7 @@
 #include "monitor/SmartLogFile.h"
 
 #include "monitor/SmartLogFormat.h"
+#include "platform/StateDir.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -45,6 +46,8 @@ SmartLogResult AppendSmartLog(const SmartLogCheck& check) {
         ::close(fd);
         return SmartLogResult::NotOpened;
     }
+    if (created)
+        qv::ShareWithGroup(fd, check.folder);
     std::string text = created ? SmartLogModelLine(check.model.c_str()) : std::string();
     text += SmartLogCheckLines(check.local, check.table);
     const bool written = WriteAll(fd, text);

@@ -94,7 +94,27 @@ std::string StatePath(const std::string& name) {
 }
 
 int OpenStateFile(const std::string& name, int flags) {
-    return ::open(StatePath(name).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const std::string folder = StateDir();
+    const int fd = ::open((folder + "/" + name).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          NewFileMode(folder));
+    if (fd >= 0 && (flags & O_CREAT))
+        ShareWithGroup(fd, folder);
+    return fd;
+}
+
+unsigned NewFileMode(const std::string& folder) {
+    struct stat st {};
+    const bool shared = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) &&
+                        (st.st_mode & S_IWGRP);
+    return shared ? 0664 : 0644;
+}
+
+void ShareWithGroup(int fd, const std::string& folder) {
+    if (NewFileMode(folder) != 0664)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !(st.st_mode & S_IWGRP))
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
 }
 
 std::string StateDirProblem() {

@@ -23,9 +23,18 @@ std::string StateDir();
 std::string StatePath(const std::string& name);
 
 // Opens the file name of the state folder with the open(2) flags, never following a symbolic link
-// at its name and never waiting on a named pipe; new files get mode 0644. The descriptor, or -1
+// at its name and never waiting on a named pipe; new files get NewFileMode. The descriptor, or -1
 // with errno set.
 int OpenStateFile(const std::string& name, int flags);
+
+// The mode of a new file in folder: 0664 in a folder shared by a group (set-group-id and
+// group-writable, as the package's state folder), so that what one operator's program creates
+// the others can write too; 0644 elsewhere.
+unsigned NewFileMode(const std::string& folder);
+
+// Gives a file this process owns in a shared folder the group's write right, whatever the umask
+// left of it when it was created.
+void ShareWithGroup(int fd, const std::string& folder);
 
 // Empty when the state folder can be used; otherwise why not, as one line for the operator
 // ("the state folder /srv/qv (QV_STATE_DIR) is a file, not a folder").

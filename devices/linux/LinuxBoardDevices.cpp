@@ -1,6 +1,8 @@
 // The Linux board: device memory and the backlight.
 #include "LinuxBoard.h"
 
+#include "platform/StateDir.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,9 +45,12 @@ bool LinuxBoard::DevWordWrite(int word, std::uint32_t value) {
     if (!IsWord(word))
         return false;
     const Lock lock(m_mutex);
-    const int fd = ::open(m_seams.devMemoryFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const std::string& path = m_seams.devMemoryFile;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, qv::NewFileMode(folder));
     if (fd < 0)
         return false;
+    qv::ShareWithGroup(fd, folder);
     const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
                                     static_cast<unsigned char>((value >> 8) & 0xFF)};
     const bool written = ::pwrite(fd, bytes, sizeof bytes, static_cast<off_t>(word) * 2) == 2;

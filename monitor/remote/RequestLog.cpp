@@ -2,6 +2,7 @@
 
 #include "platform/ModulePath.h"
 #include "platform/Sockets.h"
+#include "platform/StateDir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,7 +99,8 @@ bool PrependRequestLogLine(const std::string& path, const std::string& line) {
     if (fd < 0)
         return false;
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
+    const mode_t mode =
+        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : qv::NewFileMode(FolderOf(path));
     bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     done = ::close(fd) == 0 && done;
     done = done && ::rename(temporary.c_str(), path.c_str()) == 0;

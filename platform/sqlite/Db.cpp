@@ -1,9 +1,12 @@
 #include "platform/sqlite/Db.h"
 
+#include "platform/StateDir.h"
 #include "platform/StoreWait.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +43,20 @@ bool IsPragma(sqlite3_stmt* stmt) {
     while (sql && (*sql == ' ' || *sql == '\n' || *sql == '\t'))
         ++sql;
     return sql && sqlite3_strnicmp(sql, "PRAGMA", 6) == 0;
+}
+
+// SQLite gives a new database its own mode and its journals the database's, so a store that
+// starts in a shared folder is made here first with the group's write right, and its journals
+// follow it.
+void CreateSharedFile(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    if (folder.empty() || NewFileMode(folder) != 0664)
+        return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+    if (fd < 0)
+        return; // there already, or not to be made: the open says which
+    ShareWithGroup(fd, folder);
+    ::close(fd);
 }
 
 unsigned Generation() {
@@ -82,6 +99,8 @@ bool Db::Open(const std::string& path, Access access) {
         flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         break;
     }
+    if (access == Access::Create)
+        CreateSharedFile(path);
     const std::string name = access == Access::Immutable ? ImmutableUri(path) : path;
     const int rc = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -144,4 +144,35 @@ TEST_F(StateDirChoice, AFileIsNeverWrittenThroughALinkAtItsName) {
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
+// In the package's group folder every operator of the group runs the programs, so what one of them
+// creates (logs, lock files, the stores and their journals) the others must be able to write,
+// whatever umask the first one had.
+TEST_F(StateDirChoice, InTheGroupFolderNewFilesAreGroupWritable) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the group folder belongs to root";
+    const std::string folder = Folder("package", 02775, 0);
+    ::setenv("QV_STATE_DIR", folder.c_str(), 1);
+    ::setenv("QV_BEEP_SCALE", "0", 1);
+    ::setenv("QV_BEEP_DEVICE", "none", 1);
+    const mode_t previous = ::umask(022);
+    Beep(600, 10);
+    CreateMutex(nullptr, FALSE, "SHARED");
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    ::umask(previous);
+    for (const char* name : {"tones.log", "SHARED.mutex", "registry.db", "registry.db-wal"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((folder + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0664u) << name;
+    }
+
+    // Elsewhere new files keep the owner's write right alone.
+    const std::string own = Folder("own", 0755, 0);
+    EXPECT_EQ(qv::NewFileMode(own), 0644u);
+    EXPECT_EQ(qv::NewFileMode(folder), 0664u);
+}
+
 } // namespace
