@@ -47,10 +47,32 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// The text of the new log: the line, then up to 99 old lines that are not empty.
-bool NewContents(const std::string& path, const std::string& line, std::string& text) {
+// The old log, opened for reading: the folder is the operators' group's and the monitor may run
+// as root, so a link at the name is not followed (what it names would be copied into the log)
+// and a FIFO is not waited for (the window thread would hang). Null with errno ENOENT when there
+// is no log yet; null otherwise when the name holds anything but a plain file.
+FILE* OpenOldLog(const std::string& path, mode_t& mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    mode = st.st_mode & 0777;
+    FILE* old = ::fdopen(fd, "r");
+    if (!old)
+        ::close(fd);
+    return old;
+}
+
+// The text of the new log: the line, then up to 99 old lines that are not empty; mode is the old
+// log's.
+bool NewContents(const std::string& path, const std::string& line, std::string& text, mode_t& mode) {
     text = line + "\n";
-    FILE* old = std::fopen(path.c_str(), "re");
+    FILE* old = OpenOldLog(path, mode);
     if (!old)
         return errno == ENOENT; // no log yet: nothing to keep
     char* buffer = nullptr;
@@ -92,15 +114,14 @@ std::string RequestLogPath() {
 
 bool PrependRequestLogLine(const std::string& path, const std::string& line) {
     std::string text;
-    if (!NewContents(path, line, text))
+    // The old log's mode, or that of a new file in its folder.
+    mode_t mode = qv::NewFileMode(FolderOf(path));
+    if (!NewContents(path, line, text, mode))
         return false;
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat old {};
-    const mode_t mode =
-        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : qv::NewFileMode(FolderOf(path));
     bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     done = ::close(fd) == 0 && done;
     done = done && ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -25,7 +25,8 @@ std::string RequestLogLine(const std::tm& localTime, DWORD dwAddress, WORD wRequ
 // The log's path: the program's file name replaced by REQUEST.LOG; empty when it is unknown.
 std::string RequestLogPath();
 // Puts line first in the log at path, keeping the newest 99 of its old lines (empty ones are
-// dropped but count). False when it could not; the log is then as it was.
+// dropped but count). False when it could not; the log is then as it was. Anything but a plain
+// file at the name (a link, a FIFO) is neither followed nor read: that is a log it cannot write.
 bool PrependRequestLogLine(const std::string& path, const std::string& line);
 
 } // namespace qv::remote

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 
 namespace {
@@ -154,6 +158,54 @@ TEST_F(PowerRequest, AnUnwritableLogIsToldAndTheRequestGoesOn) {
     EXPECT_EQ(PowerRequestStep(kStation, 0x0001, &logFailed), 0);
     EXPECT_TRUE(logFailed);
     EXPECT_EQ(Power(), std::vector<std::string>{"flags=1 shutdown"});
+}
+
+// The data folder is writable by the operators' group while the monitor may run as root: what
+// someone put at the log's name is never followed, read or waited for. The entry is abandoned
+// (and told), the thing at the name and what a link names stay as they were, and the request
+// still goes on.
+TEST_F(PowerRequest, SomethingElseThanAPlainFileAtTheLogsNameIsLeftAlone) {
+    const std::string log = m_state.file("REQUEST.LOG");
+    const std::string secret = m_state.file("secret");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to another file", [&] { std::filesystem::create_symlink(secret, log); }},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(m_state.file("nothing"), log); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(log); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(log);
+        std::filesystem::remove(m_state.file("power.log"));
+        std::filesystem::remove(m_state.file("nothing"));
+        std::ofstream(secret) << "not for the log\n";
+        c.plant();
+        const auto kind = std::filesystem::symlink_status(log).type();
+        // The step runs on the window thread: a FIFO without a writer must not hold it.
+        auto step = std::async(std::launch::async, [] {
+            bool logFailed = false;
+            const int result = PowerRequestStep(kStation, 0x0001, &logFailed);
+            return std::pair(result, logFailed);
+        });
+        if (step.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "the request waits for what is at the log's name";
+            std::ofstream(log) << "\n"; // a writer lets the step go on
+        }
+        const auto [result, logFailed] = step.get();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(logFailed);
+        EXPECT_EQ(Power(), std::vector<std::string>{"flags=1 shutdown"});
+        EXPECT_EQ(std::filesystem::symlink_status(log).type(), kind);
+        EXPECT_EQ(Lines(secret), std::vector<std::string>{"not for the log"});
+        EXPECT_FALSE(std::filesystem::exists(m_state.file("nothing")));
+        for (const auto& entry : std::filesystem::directory_iterator(m_state.path()))
+            EXPECT_EQ(entry.path().filename().string().rfind("REQUEST.LOG.", 0), std::string::npos)
+                << "left behind: " << entry.path();
+    }
 }
 
 // The 95/98 family: a forced request ends every "explorer.exe" first, then asks the system.
