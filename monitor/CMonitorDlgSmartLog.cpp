@@ -15,9 +15,9 @@ constexpr std::chrono::milliseconds kLogWait{250};
 
 int CMonitorDlg::GetLogFolder(CString& strFolder) {
     // The program's folder, moved to the data folder: an installed program writes nothing below
-    // its prefix.
+    // its prefix. Its name may be of any length (no limit of 260 characters here).
     std::string folder = qv::ProgramDataFolder();
-    if (folder.empty() || folder.size() >= 260)
+    if (folder.empty())
         return 0;
     if (folder.back() != '/')
         folder += '/';

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace qv::test;
 using qv::sim::AttributeField;
@@ -287,6 +288,21 @@ TEST_F(MonitorSmartTest, EveryCheckAppendsToTheDisksLogFileWhenLogfileIsOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1 + 2 * 31);
     EXPECT_NE(log.find(",1,15,100,100,0,0,0,0,0,0,0\r\n"), std::string::npos); // attribute 1
     EXPECT_FALSE(ReadFile(TodaysLog(m_state.path(), 1)).empty());
+}
+
+// A folder name has no limit of 260 characters here: a long data folder still gets the logs,
+// beside REQUEST.LOG, instead of the root folder.
+TEST_F(MonitorSmartTest, ALongDataFolderStillGetsTheLogFiles) {
+    std::string folder = m_state.path();
+    while (folder.size() < 300)
+        folder += "/" + std::string(60, 'f');
+    std::filesystem::create_directories(folder);
+    ::setenv("QV_PROGRAM_DIR", folder.c_str(), 1);
+    SetSetting("SMART", "Logfile", "1");
+    Start(true);
+    PollOnce();
+    EXPECT_EQ(m_dlg->m_strLogFolder.str(), folder + "/");
+    EXPECT_EQ(ReadFile(TodaysLog(folder, 0)).substr(0, 15), "QV-SIM DISK 0\r\n");
 }
 
 TEST_F(MonitorSmartTest, LogfileOffTouchesNoFile) {
