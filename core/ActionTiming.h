@@ -7,7 +7,7 @@ namespace qv {
 
 struct ActionTiming {
     UINT buzzerFirstMs = 3000;       // from the buzzer window's creation to its first tone
-    UINT buzzerRearmNtMs = 3000;     // after each tone on the NT family (the tone itself blocks 1 s)
+    UINT buzzerRearmNtMs = 3000;     // after each tone's end on the NT family (the tone lasts 1 s)
     UINT buzzerRearm9xMs = 4000;     // after each driver tone on the 95/98 family
     UINT popupReshowMs = 5000;       // popup: raise while shown, or show again after "OK"
     UINT popupAfterHourMs = 3600000; // popup: show again after "OK" with the hour box ticked

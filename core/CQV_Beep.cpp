@@ -48,8 +48,12 @@ void CQV_Beep::OnTimer(UINT_PTR) {
     switch (version.dwPlatformId) {
     case VER_PLATFORM_WIN32_NT:
         if (g_nBuzzerStartFlag == 1) {
-            Beep(kToneFrequency, kToneDuration);
-            m_nTimerID = static_cast<UINT>(SetTimer(kTimerId, qv::CurrentActionTiming().buzzerRearmNtMs));
+            // The tone sounds while the window thread goes on (a blocking tone would hold the
+            // monitor's poll for a second); the pause follows the tone's end, so the pattern stays
+            // one second of tone, then the re-arm time of silence.
+            qv::StartBeep(kToneFrequency, kToneDuration);
+            m_nTimerID = static_cast<UINT>(SetTimer(kTimerId, qv::CurrentActionTiming().buzzerRearmNtMs +
+                                                                  qv::ToneLengthMs(kToneDuration)));
         } else {
             DestroyWindow();
         }

@@ -66,30 +66,55 @@ void RecordTone(std::int64_t startMs, DWORD frequency, DWORD duration) {
 
 } // namespace
 
-BOOL Beep(DWORD dwFreq, DWORD dwDuration) {
-    if (dwFreq < kMinFrequency || dwFreq > kMaxFrequency)
-        return FALSE;
-    using namespace std::chrono;
-    const auto start = system_clock::now();
-    RecordTone(duration_cast<milliseconds>(start.time_since_epoch()).count(), dwFreq, dwDuration);
+namespace {
 
+// Switches the speaker on, waits lengthMs and switches it off again; silent without a speaker.
+void SoundTone(DWORD frequency, double lengthMs) {
     int fd = -1;
     if (const std::string device = SpeakerDevice(); !device.empty())
         fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    const bool sounding = fd >= 0 && SendTone(fd, dwFreq);
-
-    const double blockMs = static_cast<double>(dwDuration) * BlockScale();
-    if (blockMs > 0)
-        std::this_thread::sleep_for(duration<double, std::milli>(blockMs));
-
+    const bool sounding = fd >= 0 && SendTone(fd, frequency);
+    if (lengthMs > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(lengthMs));
     if (sounding)
         SendTone(fd, 0);
     if (fd >= 0)
         ::close(fd);
+}
+
+// Checks the frequency and records the tone; false for a frequency the call does not take.
+bool AcceptTone(DWORD frequency, DWORD duration) {
+    if (frequency < kMinFrequency || frequency > kMaxFrequency)
+        return false;
+    using namespace std::chrono;
+    RecordTone(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(), frequency,
+               duration);
+    return true;
+}
+
+} // namespace
+
+BOOL Beep(DWORD dwFreq, DWORD dwDuration) {
+    if (!AcceptTone(dwFreq, dwDuration))
+        return FALSE;
+    SoundTone(dwFreq, static_cast<double>(qv::ToneLengthMs(dwDuration)));
     return TRUE;
 }
 
 namespace qv {
+
+BOOL StartBeep(DWORD dwFreq, DWORD dwDuration) {
+    if (!AcceptTone(dwFreq, dwDuration))
+        return FALSE;
+    // The tone ends on a thread of its own, so the caller's thread goes on at once.
+    const double lengthMs = static_cast<double>(ToneLengthMs(dwDuration));
+    std::thread([dwFreq, lengthMs] { SoundTone(dwFreq, lengthMs); }).detach();
+    return TRUE;
+}
+
+DWORD ToneLengthMs(DWORD dwDuration) {
+    return static_cast<DWORD>(std::lround(static_cast<double>(dwDuration) * BlockScale()));
+}
 
 bool ParseToneLine(const std::string& line, ToneRecord& tone) {
     long long timeMs = 0;

@@ -1,13 +1,14 @@
 #pragma once
-// The tone call. Beep sounds the tone and returns when it ends, as the original does.
+// The tone call. Beep sounds the tone and returns when it ends, as the original does; StartBeep
+// sounds the same tone and returns at once, for a window thread that must not wait for it.
 //
 // Sound: the PC speaker through its input event device (the first /dev/input/by-path/*-event-spkr;
 // QV_BEEP_DEVICE names another device, or "none" for silence). No device, or one that cannot be
 // written, only means no sound.
 // Record: every tone is appended to tones.log in the state folder as
 // "<unix time ms> beep <frequency> Hz <duration> ms", so tests and qvsim can see it.
-// QV_BEEP_SCALE (a number >= 0, default 1) scales how long the call blocks (0 = not at all); the
-// recorded duration stays the requested one.
+// QV_BEEP_SCALE (a number >= 0, default 1) scales how long a tone lasts here, so how long Beep
+// blocks (0 = not at all); the recorded duration stays the requested one.
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -18,6 +19,14 @@
 BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 
 namespace qv {
+
+// Beep without the wait: the tone is recorded, switched on, and switched off after its length on
+// a thread of its own. FALSE for a frequency Beep refuses.
+BOOL StartBeep(DWORD dwFreq, DWORD dwDuration);
+
+// How long a tone of dwDuration ms lasts here (QV_BEEP_SCALE applied): Beep's wait, StartBeep's
+// sound.
+DWORD ToneLengthMs(DWORD dwDuration);
 
 struct ToneRecord {
     std::int64_t timeMs = 0; // when the tone started

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 using qv::window::PumpMessagesFor;
 using qv::window::PumpMessagesUntil;
@@ -100,6 +102,27 @@ TEST_F(Buzzer, EachPlatformFamilySoundsItsOwnWayOrNotAtAll) {
         EXPECT_TRUE(IsWindow(beep.GetSafeHwnd()));
         EXPECT_FALSE(beep.IsWindowVisible());
     }
+}
+
+// On the monitor the buzzer window shares the thread that polls and reloads the watchdog: its tone
+// must never hold that thread, and the silence still follows the tone's end.
+TEST_F(Buzzer, ATonePlaysWhileTheWindowThreadGoesOn) {
+    ::setenv("QV_BEEP_SCALE", "0.2", 1); // a tone of 1000 ms lasts 200 ms here
+    CQV_Beep beep;
+    Start(beep);
+    long longestMs = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (PcTones().size() < 3 && std::chrono::steady_clock::now() < until) {
+        const auto before = std::chrono::steady_clock::now();
+        PumpMessagesFor(5);
+        longestMs = std::max<long>(longestMs, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - before)
+                                                  .count());
+    }
+    const auto t = PcTones();
+    ASSERT_GE(t.size(), 3u);
+    EXPECT_LT(longestMs, 150) << "the window thread waited for a tone";
+    EXPECT_GE(t[2].ms - t[1].ms, kFast.buzzerRearmNtMs + 200 - 5) << "the pause begins when the tone ends";
 }
 
 TEST_F(Buzzer, StopBeforeTheFirstToneSoundsNothingAndTheWindowGoesAtTheFirstTick) {

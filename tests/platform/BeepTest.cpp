@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,35 @@ TEST_F(BeepTest, SoundsThroughTheSpeakerDeviceAndSwitchesItOff) {
     EXPECT_EQ(events[1].type, EV_SND);
     EXPECT_EQ(events[1].code, SND_TONE);
     EXPECT_EQ(events[1].value, 0);
+}
+
+TEST_F(BeepTest, StartBeepReturnsAtOnceAndSwitchesTheSpeakerOffAfterTheTone) {
+    const std::string device = m_state.file("event-spkr");
+    std::ofstream(device).close();
+    ::setenv("QV_BEEP_DEVICE", device.c_str(), 1);
+    ::setenv("QV_BEEP_SCALE", "1", 1);
+    const auto events = [&] {
+        std::ifstream in(device, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::vector<input_event> list(bytes.size() / sizeof(input_event));
+        std::memcpy(list.data(), bytes.data(), list.size() * sizeof(input_event));
+        return list;
+    };
+    const auto start = Clock::now();
+    EXPECT_TRUE(qv::StartBeep(600, 400));
+    EXPECT_LT(ElapsedMs(start), 200) << "StartBeep must not wait for the tone";
+    EXPECT_EQ(qv::ReadToneLog().back().durationMs, 400u);
+    while (events().size() < 2 && ElapsedMs(start) < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(ElapsedMs(start), 400) << "the speaker goes off when the tone ends, not before";
+    const auto list = events();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].value, 600);
+    EXPECT_EQ(list[1].value, 0);
+    EXPECT_FALSE(qv::StartBeep(20, 400)) << "the frequencies Beep refuses";
+    EXPECT_EQ(qv::ToneLengthMs(1000), 1000u);
+    ::setenv("QV_BEEP_SCALE", "0", 1);
+    EXPECT_EQ(qv::ToneLengthMs(1000), 0u);
 }
 
 TEST_F(BeepTest, MissingSpeakerStillRecordsTheTone) {
