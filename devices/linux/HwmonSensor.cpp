@@ -8,8 +8,16 @@
 namespace qv::hw {
 namespace {
 
-std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const char* suffix) {
-    const std::optional<long long> raw = sysfs.ReadNumber(s.base + suffix);
+std::optional<long long> ReadFile(const SysfsTree& sysfs, const std::string& file, std::string& unreadable) {
+    const std::optional<long long> raw = sysfs.ReadNumber(file);
+    if (!raw && unreadable.empty())
+        unreadable = file;
+    return raw;
+}
+
+std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const char* suffix,
+                             std::string& unreadable) {
+    const std::optional<long long> raw = ReadFile(sysfs, s.base + suffix, unreadable);
     if (!raw)
         return std::nullopt;
     return ChannelValue(*raw, s.temperature, s.scale, s.offset);
@@ -52,23 +60,24 @@ std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpe
     return s;
 }
 
-bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value) {
-    const std::optional<long long> raw = sysfs.ReadNumber(s.base + "_input");
+bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable) {
+    const std::optional<long long> raw = ReadFile(sysfs, s.base + "_input", unreadable);
     if (!raw)
         return false;
     value = ChannelValue(*raw, s.temperature, s.scale, s.offset);
     return true;
 }
 
-bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower) {
-    const std::optional<int> max = s.max ? s.max : ChipLimit(sysfs, s, "_max");
+bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower,
+                std::string& unreadable) {
+    const std::optional<int> max = s.max ? s.max : ChipLimit(sysfs, s, "_max", unreadable);
     if (!max)
         return false;
     if (s.temperature) {
         upper = *max;
         return true;
     }
-    const std::optional<int> min = s.min ? s.min : ChipLimit(sysfs, s, "_min");
+    const std::optional<int> min = s.min ? s.min : ChipLimit(sysfs, s, "_min", unreadable);
     if (!min)
         return false;
     // A negative scale (a negative rail) turns the chip's limits round.
@@ -77,16 +86,15 @@ bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& l
     return true;
 }
 
-bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing) {
+bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing, std::string& unreadable) {
     if (s.alarmFile) {
-        const std::optional<long long> alarm = sysfs.ReadNumber(s.base + "_alarm");
-        if (!alarm)
-            return false;
-        failing = *alarm != 0;
-        return true;
+        if (const std::optional<long long> alarm = ReadFile(sysfs, s.base + "_alarm", unreadable)) {
+            failing = *alarm != 0;
+            return true;
+        }
     }
     int value = 0, upper = 0, lower = 0;
-    if (!ReadValue(sysfs, s, value) || !ReadLimits(sysfs, s, upper, lower))
+    if (!ReadValue(sysfs, s, value, unreadable) || !ReadLimits(sysfs, s, upper, lower, unreadable))
         return false;
     failing = value > upper || (!s.temperature && value < lower);
     return true;

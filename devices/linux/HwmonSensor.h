@@ -29,9 +29,14 @@ int ChannelValue(long long reading, bool temperature, double scale, double offse
 std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpec& spec, bool temperature,
                                          std::string& fault);
 
-bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value);
+// Each read names in unreadable the first of the channel's files it could not read (below the
+// tree), or leaves it empty.
+bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable);
 // Temperatures have no lower limit: lower is left alone.
-bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower);
-bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing);
+bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower,
+                std::string& unreadable);
+// An alarm file that cannot be read gives way to comparing reading and limits: it is named in
+// unreadable, and the channel is still judged.
+bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing, std::string& unreadable);
 
 } // namespace qv::hw

@@ -83,29 +83,45 @@ const HwmonSensor* LinuxBoard::Sensor(int channel) const {
     return s == m_sensors.end() ? nullptr : &s->second;
 }
 
+// The monitor only sees a call that failed and keeps showing the last value: a channel file that
+// cannot be read (a chip's module unloaded, garbage in it) is told once, as the channel is then
+// not watched. A judgement that could do without the file says how it was made instead.
+bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) const {
+    if (!unreadable.empty())
+        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read" +
+                   (done ? std::string("; channel ") + ChannelAt(channel).alias +
+                               " is judged by its reading and limits"
+                         : std::string()));
+    return done;
+}
+
 bool LinuxBoard::Volt(int channel, int& mv) {
     const Lock lock(m_mutex);
     const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
-    return s && ReadValue(m_sysfs, *s, mv);
+    std::string unreadable;
+    return s && Told(ReadValue(m_sysfs, *s, mv, unreadable), unreadable, channel);
 }
 
 bool LinuxBoard::VoltLimits(int channel, int& upper, int& lower) {
     const Lock lock(m_mutex);
     const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
-    return s && ReadLimits(m_sysfs, *s, upper, lower);
+    std::string unreadable;
+    return s && Told(ReadLimits(m_sysfs, *s, upper, lower, unreadable), unreadable, channel);
 }
 
 bool LinuxBoard::Temp(int channel, int& celsius) {
     const Lock lock(m_mutex);
     const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
-    return s && ReadValue(m_sysfs, *s, celsius);
+    std::string unreadable;
+    return s && Told(ReadValue(m_sysfs, *s, celsius, unreadable), unreadable, channel);
 }
 
 bool LinuxBoard::TempLimit(int channel, int& upper) {
     const Lock lock(m_mutex);
     const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
     int unused = 0;
-    return s && ReadLimits(m_sysfs, *s, upper, unused);
+    std::string unreadable;
+    return s && Told(ReadLimits(m_sysfs, *s, upper, unused, unreadable), unreadable, channel);
 }
 
 std::optional<bool> LinuxBoard::FailingNow(int channel) {
@@ -114,7 +130,8 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     case ChannelKind::Temperature: {
         const HwmonSensor* s = Sensor(channel);
         bool failing = false;
-        if (!s || !ReadFailing(m_sysfs, *s, failing))
+        std::string unreadable;
+        if (!s || !Told(ReadFailing(m_sysfs, *s, failing, unreadable), unreadable, channel))
             return std::nullopt;
         return failing;
     }

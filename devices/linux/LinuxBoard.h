@@ -115,6 +115,8 @@ private:
     // Tells a fault of the description once and fails the open it stopped.
     bool Refuse(const DescriptionFault& fault);
     bool ResolveDriver();
+    // Tells a channel file that could not be read, once; returns done.
+    bool Told(bool done, const std::string& unreadable, int channel) const;
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
     void SettleWatchdog();

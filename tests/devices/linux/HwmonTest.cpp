@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace qv::hw::test {
 namespace {
 
@@ -85,6 +87,81 @@ TEST_F(HwmonTest, AnUnreadableInputFailsTheCallNotTheBoard) {
     EXPECT_FALSE(Board().Volt(0, value));
     EXPECT_EQ(value, 7);
     EXPECT_TRUE(Board().Volt(1, value)); // the others still read
+}
+
+// The chip's alarm file read as garbage, or gone, while its input still reads: the channel is
+// judged by its reading and the chip's limits, and the file is told once.
+TEST_F(HwmonTest, AnAlarmFileThatCannotBeReadGivesWayToTheLimits) {
+    const struct {
+        const char* input; // nct6775's
+        const char* alarm; // its text, or null: the file is removed
+        int channel;
+        const char* reading; // above the chip's upper limit
+    } cases[] = {
+        {"in1", "garbage\n", 2, "1150\n"}, // +12V: 13800 mV over 13200
+        {"in3", nullptr, 0, "3700\n"},     // +3.3V: 3700 mV over 3632
+    };
+    for (const auto& c : cases) {
+        const std::string alarm = Nct(std::string(c.input) + "_alarm");
+        if (c.alarm)
+            Write(alarm, c.alarm);
+        else
+            ASSERT_EQ(std::remove(alarm.c_str()), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Event(c.channel), 0) << c.input << ": still in its limits";
+        Write(Nct(std::string(c.input) + "_input"), c.reading);
+        EXPECT_EQ(Event(c.channel), 1) << c.input << ": above its upper limit";
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(alarm), std::string::npos) << told;
+        EXPECT_EQ(told.find(alarm), told.rfind(alarm)) << "told once: " << told;
+    }
+}
+
+// A file of a channel that cannot be read while the monitor runs (garbage in it, the chip's
+// module unloaded) fails the call, as before, and is told once: the channel is not watched.
+TEST_F(HwmonTest, AFileThatCannotBeReadIsToldOnce) {
+    const struct {
+        const char* file; // below the tree; removed when text is null
+        const char* text;
+        bool (*call)(LinuxBoard&);
+    } cases[] = {
+        {"class/hwmon/hwmon1/in4_input", "5,04\n",
+         [](LinuxBoard& b) {
+             int v = 0;
+             return b.Volt(1, v);
+         }},
+        {"class/hwmon/hwmon1/in0_max", nullptr,
+         [](LinuxBoard& b) {
+             int u = 0, l = 0;
+             return b.VoltLimits(5, u, l);
+         }},
+        {"class/hwmon/hwmon0/temp1_input", "",
+         [](LinuxBoard& b) {
+             int v = 0;
+             return b.Temp(8, v);
+         }},
+        {"class/hwmon/hwmon0/temp1_max", "hot\n",
+         [](LinuxBoard& b) {
+             int s = 0;
+             return b.Event(8, s);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Sysfs(c.file);
+        const std::vector<std::string> recorded = Lines(file);
+        ASSERT_EQ(recorded.size(), 1u) << c.file;
+        if (c.text)
+            Write(file, c.text);
+        else
+            ASSERT_EQ(std::remove(file.c_str()), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.call(Board())) << c.file;
+        EXPECT_FALSE(c.call(Board())) << c.file;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(file + " cannot be read"), std::string::npos) << c.file << ": " << told;
+        EXPECT_EQ(told.find(file), told.rfind(file)) << "told once: " << told;
+        Write(file, recorded[0] + "\n"); // the next case finds the others as recorded
+    }
 }
 
 using HwmonLimitsTest = LinuxBoardTest;
