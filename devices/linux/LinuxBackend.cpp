@@ -5,6 +5,7 @@
 #include "record/RecordFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,13 +36,20 @@ LoadedDescription LoadBoardDescription(const std::string& path) {
         out.absent = true;
         return out;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a terminal by that name would hold the program's start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
             out.absent = true;
             return out;
         }
         ReportOnce(DescribeFault(path, {0, std::string("cannot be read: ") + std::strerror(errno)}));
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ReportOnce(DescribeFault(path, {0, "not a regular file"}));
         return out;
     }
     std::string text;

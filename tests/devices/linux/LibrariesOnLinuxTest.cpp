@@ -13,9 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace qv::hw::test {
@@ -181,6 +187,30 @@ TEST_F(BackendChoiceTest, ABrokenDescriptionLeavesNoBoardToOpenAndSaysWhy) {
     EXPECT_NE(told.find(m_state.file("board.conf") + ":4: 12v described twice (first at line 3)"),
               std::string::npos)
         << told;
+}
+
+// A name that is not a file is refused at once: a FIFO (or a terminal) would hold the program's
+// start until someone wrote to it, and a folder cannot be read.
+TEST_F(BackendChoiceTest, ADescriptionThatIsNotAFileIsRefusedAtOnce) {
+    const std::string fifo = m_state.file("board.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = m_state.file("board.d");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder}) {
+        setenv("QV_BOARD_CONF", path.c_str(), 1);
+        testing::internal::CaptureStderr();
+        auto choice = std::async(std::launch::async, [] { return dev::ChooseBackend(); });
+        if (choice.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << path << ": the choice still waits after 5 s";
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); // lets it go on
+            if (writer >= 0)
+                ::close(writer);
+        }
+        const auto backend = choice.get();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(dynamic_cast<UnusableBackend*>(backend.get())) << path;
+        EXPECT_NE(told.find(path + ": not a regular file"), std::string::npos) << told;
+    }
 }
 
 TEST_F(BackendChoiceTest, ALinuxDescriptionGivesTheLinuxBoard) {
