@@ -78,6 +78,14 @@ std::string MetricsFileProblem(const std::string& path) {
 }
 
 std::string WriteMetricsFile(const std::string& path, const std::string& text) {
+    // Only a file of ours is replaced: a folder or a link by that name is someone else's.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return "the metrics file " + OneLine(path) + " is not a file (" +
+               (S_ISDIR(st.st_mode)   ? "a folder"
+                : S_ISLNK(st.st_mode) ? "a symbolic link"
+                                      : "a special file") +
+               " is there); it is left as it is";
     const std::size_t slash = path.rfind('/');
     // Hidden and without the suffix, so the collector never reads it half written.
     std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";

@@ -164,6 +164,52 @@ TEST_F(MetricsWriterTest, TheFileIsReplacedWholeAndNothingElseIsLeftInItsFolder)
     EXPECT_EQ(Reports(), 0u);
 }
 
+// Something other than a file at the name (a folder, a symbolic link an administrator made) is
+// left as it is and told, instead of being moved aside under a hidden name or replaced.
+TEST_F(MetricsWriterTest, WhatIsNotAFileAtTheNameIsLeftAlone) {
+    namespace fs = std::filesystem;
+    MetricsWriter writer(Recorder());
+    const std::string elsewhere = m_state.file("elsewhere.prom");
+    std::ofstream(elsewhere) << "# kept\n";
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& elsewhere);
+        bool (*intact)(const std::string& path, const std::string& elsewhere);
+    } cases[] = {
+        {"folder.prom",
+         [](const std::string& path, const std::string&) {
+             fs::create_directory(path);
+             std::ofstream(path + "/kept.txt") << "kept\n";
+         },
+         [](const std::string& path, const std::string&) {
+             return fs::is_directory(path) && ReadFile(path + "/kept.txt") == "kept\n";
+         }},
+        {"link.prom", [](const std::string& path, const std::string& to) { fs::create_symlink(to, path); },
+         [](const std::string& path, const std::string& to) {
+             return fs::is_symlink(path) && fs::read_symlink(path) == to && ReadFile(to) == "# kept\n";
+         }},
+    };
+    MetricsSnapshot s;
+    for (const auto& c : cases) {
+        const std::string path = m_state.file(c.name);
+        c.make(path, elsewhere);
+        const size_t reports = Reports();
+        writer.Offer(path, s);
+        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+        EXPECT_TRUE(c.intact(path, elsewhere)) << c.name;
+        ASSERT_EQ(Reports(), reports + 1) << c.name;
+        EXPECT_NE(m_reports.back().find(path), std::string::npos) << m_reports.back();
+        fs::remove_all(path);
+        writer.Offer(m_state.file("qv3820.prom"), s); // a file that can be written ends the period
+        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(writer.Written(), std::size(cases));
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(m_state.path()))
+        others += entry.path().filename() != "elsewhere.prom" && entry.path().filename() != "qv3820.prom";
+    EXPECT_EQ(others, 0) << "something was moved aside or left";
+}
+
 TEST(MetricsFileName, OnlyAnAbsoluteNameEndingInProm) {
     struct Case {
         const char* path;
