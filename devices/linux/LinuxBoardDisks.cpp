@@ -42,8 +42,17 @@ bool LinuxBoard::OpenMirror() {
         return false; // a board without a mirror: the monitor switches its monitoring off
     MdMirror mirror(m_sysfs, m_description.mirror->name);
     std::string fault;
-    if (!mirror.Check(fault))
+    switch (mirror.Check(fault)) {
+    case MdMirror::Presence::NotAMirror:
         return Refuse({m_description.mirror->line, fault});
+    case MdMirror::Presence::NotThere:
+        // A set in trouble, not a machine without a mirror: the monitor would switch the mirror's
+        // monitoring off for good, where its state must raise the mirror's error.
+        ReportOnce(DescribeFault(m_file, {m_description.mirror->line, fault}));
+        break;
+    case MdMirror::Presence::Mirror:
+        break;
+    }
     m_mirror.emplace(mirror);
     return true;
 }

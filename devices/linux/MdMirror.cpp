@@ -20,18 +20,22 @@ int DiskWordOf(const std::optional<std::string>& memberState) {
     return memberState->find("faulty") != std::string::npos ? kDiskBroken : kDiskGood;
 }
 
-bool MdMirror::Check(std::string& fault) const {
+MdMirror::Presence MdMirror::Check(std::string& fault) const {
     const std::optional<std::string> level = m_sysfs.ReadText(Folder() + "/level");
     if (!level) {
-        fault = "md array \"" + m_array + "\" not found in " + m_sysfs.Path("block");
-        return false;
+        fault = "md array \"" + m_array + "\" not found in " + m_sysfs.Path("block") +
+                "; the mirror set is \"No Device\" until it is there";
+        return Presence::NotThere;
+    }
+    if (level->empty()) {
+        fault = m_array + " is not running; the mirror set is what its array_state says";
+        return Presence::NotThere;
     }
     if (*level != "raid1") {
-        fault = m_array + " is " + (level->empty() ? std::string("not running") : *level) +
-                ", not a mirror (raid1)";
-        return false;
+        fault = m_array + " is " + *level + ", not a mirror (raid1)";
+        return Presence::NotAMirror;
     }
-    return true;
+    return Presence::Mirror;
 }
 
 std::optional<int> MdMirror::ArrayWord() const {

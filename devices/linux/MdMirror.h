@@ -35,8 +35,12 @@ class MdMirror {
 public:
     MdMirror(const SysfsTree& sysfs, std::string array) : m_sysfs(sysfs), m_array(std::move(array)) {}
 
-    // The array is there and is a mirror; else the reason.
-    bool Check(std::string& fault) const;
+    enum class Presence {
+        Mirror,     // there and a mirror
+        NotThere,   // not assembled or not running now: the set's state says so (fault: how)
+        NotAMirror, // another level: the description is at fault (fault: the reason)
+    };
+    Presence Check(std::string& fault) const;
     std::optional<int> ArrayWord() const;
     // The state file of the disk's member ("sda" owns "dev-sda1"); nullopt when it has none.
     std::optional<std::string> MemberState(const std::string& disk) const;

@@ -122,7 +122,6 @@ TEST_F(DescriptionObjectsTest, MissingObjectsFailTheirOpenWithTheirMessage) {
         {"[gpio]\nalarm = gpiochip0 40\n", &LinuxBoard::OpenDriver,
          ":5: line 40 out of range: gpiochip0 has 32 lines"},
         {"[gpio]\nalarm = gpiochip7 1\n", &LinuxBoard::OpenDriver, ":5: gpio chip \"gpiochip7\" not found"},
-        {"[mirror]\narray = md5\n", &LinuxBoard::OpenMirror, ":5: md array \"md5\" not found in "},
         {"[backlight]\ndevice = acpi_video0\n", &LinuxBoard::OpenBacklight,
          ":5: backlight \"acpi_video0\" not found"},
     };

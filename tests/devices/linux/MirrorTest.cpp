@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace qv::hw::test {
 namespace {
@@ -68,6 +69,50 @@ TEST_F(MirrorTest, AStoppedArrayHasNoDeviceAndAnUndescribedDiskIsNone) {
     std::filesystem::remove_all(Sysfs("block/md0"));
     ASSERT_TRUE(Board().ArrayStatus(array));
     EXPECT_EQ(array, kArrayNoDevice);
+}
+
+// The array the description names is the mirror, there or not: one that is not assembled when
+// the monitor starts (a disk gone, the array stopped) is a mirror set in trouble, told once and
+// reported as the driver reports it, never a machine without a mirror (whose monitoring the
+// monitor would switch off for good). It reads as itself once it is there.
+TEST_F(MirrorTest, AnArrayMissingAtTheOpenIsNoDeviceUntilItIsThere) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int word;
+        const char* told; // after "FILE:LINE: "
+    } cases[] = {
+        {"gone", [this] { fs::rename(Sysfs("block/md0"), Sysfs("md0.away")); }, kArrayNoDevice,
+         "md array \"md0\" not found in "},
+        {"inactive",
+         [this] {
+             Write(Sysfs("block/md0/md/level"), "\n");
+             Write(Sysfs("block/md0/md/array_state"), "inactive\n");
+         },
+         kArrayUnConfig, "md0 is not running"},
+    };
+    for (const auto& c : cases) {
+        Describe(kMirror);
+        c.make();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Board().OpenMirror()) << c.what;
+        ASSERT_TRUE(Board().OpenMirror()) << c.what;
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string message = File() + ":5: " + c.told;
+        EXPECT_NE(told.find(message), std::string::npos) << told;
+        EXPECT_EQ(told.find(message), told.rfind(message)) << "told once: " << told;
+        int array = -1, kind = -1, state = -1;
+        ASSERT_TRUE(Board().ArrayStatus(array));
+        EXPECT_EQ(array, c.word) << c.what;
+        ASSERT_TRUE(Board().DiskStatus(0, kind, state));
+        EXPECT_EQ(state, c.word == kArrayNoDevice ? kDiskAbsent : kDiskGood) << c.what;
+    }
+    fs::remove_all(Sysfs("block/md0"));
+    fs::copy(RecordedTree("panel") + "/block/md0", Sysfs("block/md0"), fs::copy_options::recursive);
+    int array = -1;
+    ASSERT_TRUE(Board().ArrayStatus(array));
+    EXPECT_EQ(array, kArrayGood) << "assembled later";
 }
 
 TEST_F(MirrorTest, OnlyAMirrorIsAMirror) {
