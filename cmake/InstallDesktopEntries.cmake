@@ -4,6 +4,23 @@
 # Needs QV_SOURCE_DIR, QV_BINARY_DIR, QV_BINDIR_NAME and QV_WITH_CONFIG from the install(CODE)
 # before it.
 set(QV_BINDIR "${CMAKE_INSTALL_PREFIX}/${QV_BINDIR_NAME}")
+
+# The program as the Exec key wants it: a literal % doubled (else it is a field code), and a
+# path with a blank or another reserved character quoted, with " ` $ \ escaped inside the quotes
+# and every backslash escaped once more for the string value.
+function(qv_exec_argument path out)
+    string(REPLACE "%" "%%" arg "${path}")
+    if(arg MATCHES "[] \t\n\"'\\><~|&;$*?#()`[]")
+        string(REPLACE "\\" "\\\\\\\\" arg "${arg}")
+        string(REPLACE "\"" "\\\\\"" arg "${arg}")
+        string(REPLACE "`" "\\\\`" arg "${arg}")
+        string(REPLACE "$" "\\\\$" arg "${arg}")
+        set(arg "\"${arg}\"")
+    endif()
+    set(${out} "${arg}" PARENT_SCOPE)
+endfunction()
+qv_exec_argument("${QV_BINDIR}/qvwatch" QV_EXEC_QVWATCH)
+qv_exec_argument("${QV_BINDIR}/qvconfig" QV_EXEC_QVCONFIG)
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     set(autostart "/etc/xdg/autostart")
 else()
