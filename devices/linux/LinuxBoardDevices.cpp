@@ -1,6 +1,7 @@
 // The Linux board: device memory and the backlight.
 #include "LinuxBoard.h"
 
+#include "Report.h"
 #include "platform/StateDir.h"
 
 #include <fcntl.h>
@@ -75,12 +76,20 @@ bool LinuxBoard::BacklightControl(int on) {
     if (!m_description.backlight)
         return false;
     const std::string folder = "class/backlight/" + m_description.backlight->name;
-    if (!m_sysfs.WriteText(folder + "/bl_power", std::to_string(on ? kBlUnblank : kBlPowerDown)))
+    // The caller cannot tell anyone: a panel that is not switched (no right to write its files) is
+    // told once here.
+    const auto write = [&](const std::string& file, long long value) {
+        if (m_sysfs.WriteText(file, std::to_string(value)))
+            return true;
+        ReportOnce(m_sysfs.Path(file) + " cannot be written: the backlight is not switched");
+        return false;
+    };
+    if (!write(folder + "/bl_power", on ? kBlUnblank : kBlPowerDown))
         return false;
     if (!on || m_sysfs.ReadNumber(folder + "/brightness").value_or(0) != 0)
         return true;
     const std::optional<long long> max = m_sysfs.ReadNumber(folder + "/max_brightness");
-    return max && m_sysfs.WriteText(folder + "/brightness", std::to_string(*max));
+    return max && write(folder + "/brightness", *max);
 }
 
 } // namespace qv::hw

@@ -158,6 +158,22 @@ TEST_F(LibrariesOnLinuxTest, BacklightDeviceMemoryAndBuzzer) {
     EXPECT_EQ(qv::ReadToneLog().front().durationMs, 1000u);
 }
 
+// A backlight the monitor may not switch (bl_power not writable by the operator's account, here
+// a folder in its place) fails the call and is told once: the popup cannot light the panel.
+TEST_F(LibrariesOnLinuxTest, ABacklightThatCannotBeSwitchedIsToldOnce) {
+    const std::string power = Sysfs("class/backlight/intel_backlight/bl_power");
+    std::filesystem::remove(power);
+    std::filesystem::create_directory(power);
+    CQV_BLIoctl bl;
+    ASSERT_EQ(bl.GetBLDrvHandle(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_NE(bl.SetBLControl(1), 1);
+    EXPECT_NE(bl.SetBLControl(0), 1);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(power + " cannot be written"), std::string::npos) << told;
+    EXPECT_EQ(told.find(power), told.rfind(power)) << "told once: " << told;
+}
+
 // ChooseBackend reads QV_BOARD_CONF afresh at each call; the process keeps the first it chose.
 class BackendChoiceTest : public qv::test::StateDirTest {
 protected:
