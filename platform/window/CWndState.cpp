@@ -1,6 +1,7 @@
 // CWnd: text, visibility, enabled state, focus, icons, fonts and controls by id.
 #include "platform/window/CWnd.h"
 
+#include "platform/QuietPoll.h"
 #include "platform/window/ControlWidgets.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/IconTable.h"
@@ -108,7 +109,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
         return FALSE;
     // WA_ForceDisabled is the window's own disabled flag; isEnabled() also counts its parents.
     const BOOL wasDisabled = w->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
-    w->setEnabled(bEnable != FALSE);
+    if (wasDisabled != (bEnable ? FALSE : TRUE) || !qv::QuietPoll())
+        w->setEnabled(bEnable != FALSE);
     return wasDisabled;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window/ControlWidgets.h"
 
+#include "platform/QuietPoll.h"
 #include "platform/window/CButton.h"
 #include "platform/window/CComboBox.h"
 #include "platform/window/CEdit.h"
@@ -309,10 +310,11 @@ HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const ch
     WindowRecord* r = record.get();
     const HWND hwnd = AddWindow(std::move(record));
     object->m_hWnd = hwnd;
-    std::vector<HWND>& siblings = FindWindow(parent)->children;
-    if (auto* spin = dynamic_cast<SpinWidget*>(widget); spin && (style & UDS_AUTOBUDDY) && !siblings.empty())
-        spin->SetBuddy(siblings.back()); // the control before it
-    siblings.push_back(hwnd);
+    WindowRecord& dialog = *FindWindow(parent);
+    if (auto* spin = dynamic_cast<SpinWidget*>(widget);
+        spin && (style & UDS_AUTOBUDDY) && !dialog.children.empty())
+        spin->SetBuddy(dialog.children.back()); // the control before it
+    AddChild(dialog, *r);
     // An icon static names its icon in the template text: "#32515".
     if (kind == ControlKind::Icon && caption.startsWith('#'))
         SetStaticIcon(*r, static_cast<HICON>(std::strtoul(text + 1, nullptr, 10)));
@@ -338,25 +340,37 @@ QString ControlText(const WindowRecord& r) {
     return w->windowTitle();
 }
 
+// A control is changed only when its text does change: setting a text repaints the control (and
+// with it the window), and the monitor sets every box at every poll. An edit box still shows the
+// beginning of its text afterwards, as the original's did.
 void SetControlText(WindowRecord& r, const QString& text) {
     QWidget* w = r.widget;
     if (!w)
         return;
-    if (!r.child)
+    const bool quiet = QuietPoll();
+    if (!r.child) {
+        if (!quiet || w->windowTitle() != text)
+            w->setWindowTitle(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (!quiet || b->text() != text)
+            b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && r.kind == ControlKind::Static) {
+        if (!quiet || l->text() != text)
+            l->setText(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (!quiet || e->text() != text)
+            e->setText(text);
+        if (!quiet || e->cursorPosition() != 0 || e->hasSelectedText())
+            e->setCursorPosition(0); // a text wider than the box shows its beginning
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (!quiet || g->title() != text)
+            g->setTitle(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
+        if (!quiet || c->currentText() != text)
+            c->setEditText(text);
+    } else if (!quiet || w->windowTitle() != text) {
         w->setWindowTitle(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w); l && r.kind == ControlKind::Static)
-        l->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
-        e->setCursorPosition(0); // as the original: a text wider than the box shows its beginning
-    } else if (auto* g = qobject_cast<QGroupBox*>(w))
-        g->setTitle(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
-        c->setEditText(text);
-    else
-        w->setWindowTitle(text);
+    }
 }
 
 void SetEditLimit(WindowRecord& r, int nChars) {

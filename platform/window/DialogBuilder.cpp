@@ -106,7 +106,7 @@ HWND BuildDialog(const DialogTemplate& t, CWnd* object, HWND owner) {
     const HWND hwnd = AddWindow(std::move(record));
     object->m_hWnd = hwnd;
     if (child)
-        FindWindow(owner)->children.push_back(hwnd);
+        AddChild(*FindWindow(owner), *FindWindow(hwnd));
 
     for (const DialogControl& c : t.controls) {
         // A combo box's template height includes its dropped list; closed it is one line high.

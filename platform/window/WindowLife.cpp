@@ -9,7 +9,6 @@
 
 #include <QTimerEvent>
 
-#include <algorithm>
 #include <cstring>
 
 namespace qv::window {
@@ -74,7 +73,7 @@ void DestroyWindowTree(HWND hwnd, bool notify) {
         DeleteObject(r->ownFont);
     if (r->child)
         if (WindowRecord* p = FindWindow(r->parent))
-            p->children.erase(std::remove(p->children.begin(), p->children.end(), hwnd), p->children.end());
+            RemoveChild(*p, *r);
 
     CWnd* object = r->object;
     std::unique_ptr<CWnd> own = std::move(r->ownObject);

@@ -1,5 +1,6 @@
 #include "platform/window/WindowTable.h"
 
+#include "platform/QuietPoll.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/KeyRouting.h"
 #include "platform/window/MessageQueue.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -96,12 +98,34 @@ WindowRecord* FindChild(HWND parent, UINT id) {
     WindowRecord* p = FindWindow(parent);
     if (!p)
         return nullptr;
-    for (HWND h : p->children) {
-        WindowRecord* c = FindWindow(h);
-        if (c && c->id == id)
-            return c;
+    if (!QuietPoll()) { // the plain path, for comparison: a walk through the children
+        for (HWND h : p->children)
+            if (WindowRecord* c = FindWindow(h); c && c->id == id)
+                return c;
+        return nullptr;
     }
-    return nullptr;
+    const auto it = p->childById.find(id);
+    return it == p->childById.end() ? nullptr : FindWindow(it->second);
+}
+
+void AddChild(WindowRecord& parent, const WindowRecord& child) {
+    parent.children.push_back(child.hwnd);
+    parent.childById.try_emplace(child.id, child.hwnd); // an earlier child keeps a shared id
+}
+
+void RemoveChild(WindowRecord& parent, const WindowRecord& child) {
+    auto& order = parent.children;
+    order.erase(std::remove(order.begin(), order.end(), child.hwnd), order.end());
+    const auto it = parent.childById.find(child.id);
+    if (it == parent.childById.end() || it->second != child.hwnd)
+        return;
+    parent.childById.erase(it);
+    // The next child with that id in creation order takes its place.
+    for (HWND h : order)
+        if (const WindowRecord* c = FindWindow(h); c && c->id == child.id) {
+            parent.childById.emplace(child.id, h);
+            break;
+        }
 }
 
 bool OnWindowThread() {

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CWnd;
@@ -27,7 +28,9 @@ struct WindowRecord {
     UINT id = 0;
     ControlKind kind = ControlKind::Window;
     DWORD style = 0;
-    std::vector<HWND> children;     // creation order, which is also the tab order
+    std::vector<HWND> children; // creation order, which is also the tab order (AddChild, RemoveChild)
+    // Each id's first child in creation order: the poll finds its controls by id every second.
+    std::unordered_map<UINT, HWND> childById;
     std::map<UINT_PTR, int> timers; // timer id -> Qt timer id on timerSink
     QPointer<QObject> timerSink;
     HFONT font = 0;    // font set by WM_SETFONT; 0 = inherited
@@ -50,6 +53,9 @@ WindowRecord* FindWindowOfWidget(const QWidget* widget);
 std::vector<HWND> OwnedWindows(HWND owner);
 // Child control with that id, first in creation order.
 WindowRecord* FindChild(HWND parent, UINT id);
+// Puts the child last in its parent's children, or takes it out, keeping the index by id.
+void AddChild(WindowRecord& parent, const WindowRecord& child);
+void RemoveChild(WindowRecord& parent, const WindowRecord& child);
 
 // True on the thread that owns the windows (the application's thread).
 bool OnWindowThread();

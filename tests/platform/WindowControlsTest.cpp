@@ -6,9 +6,13 @@
 #include "platform/window/ModalScript.h"
 #include "platform/window/WindowTable.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace qv::window;
 
@@ -36,6 +40,30 @@ protected:
 struct ControlsTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dlg.Create(IDD_TEST)); }
     CTestDialog dlg;
+};
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void Watch(QWidget* w) { w->installEventFilter(this); }
+    int Of(QWidget* w) const { return m_paints.count(w) ? m_paints.at(w) : 0; }
+    int Total() const {
+        int n = 0;
+        for (const auto& [w, count] : m_paints)
+            n += count;
+        return n;
+    }
+    void Clear() { m_paints.clear(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++m_paints[o];
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> m_paints;
 };
 
 } // namespace
@@ -69,6 +97,69 @@ TEST_F(ControlsTest, TextsAndStatesById) {
     dlg.CheckDlgButton(IDC_TEST_CHECK, BST_CHECKED);
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_TEST_CHECK), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(IDC_TEST_CHECK))->GetCheck(), BST_CHECKED);
+}
+
+// The monitor sets every box and state at every poll: what did not change must not repaint.
+TEST_F(ControlsTest, ATextOrStateSetAgainLeavesTheControlAlone) {
+    const int texts[] = {IDC_TEST_STATIC, IDC_TEST_EDIT, IDC_TEST_CHECK, IDC_TEST_GROUP, IDC_TEST_APPLY};
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "No Error");
+    dlg.ShowWindow(SW_SHOW);
+    PaintCounter paints;
+    for (int id : texts)
+        paints.Watch(WidgetOf(dlg.GetDlgItem(id)->m_hWnd));
+    PumpMessagesFor(50);
+    ASSERT_GT(paints.Total(), 0) << "the shown dialog is painted";
+    paints.Clear();
+
+    for (int id : texts) {
+        CString text;
+        dlg.GetDlgItemText(id, text);
+        dlg.SetDlgItemText(id, text);
+        dlg.GetDlgItem(id)->EnableWindow(TRUE);
+    }
+    dlg.SetWindowText("Test");
+    PumpMessagesFor(50);
+    EXPECT_EQ(paints.Total(), 0);
+    EXPECT_EQ(dlg.CountCommand(EN_CHANGE, IDC_TEST_EDIT), 1); // the first text only
+
+    QWidget* edit = WidgetOf(dlg.GetDlgItem(IDC_TEST_EDIT)->m_hWnd);
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "Error");
+    PumpMessagesFor(50);
+    EXPECT_GT(paints.Of(edit), 0);
+    paints.Clear();
+    dlg.GetDlgItem(IDC_TEST_EDIT)->EnableWindow(FALSE);
+    PumpMessagesFor(50);
+    EXPECT_GT(paints.Of(edit), 0);
+}
+
+TEST_F(ControlsTest, AnEditShowsTheBeginningOfItsTextSetAgain) {
+    const char* longText = "a text much wider than the box it is shown in";
+    dlg.SetDlgItemText(IDC_TEST_EDIT, longText);
+    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(dlg.GetDlgItem(IDC_TEST_EDIT)->m_hWnd));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    edit->end(true); // the operator selected to the end
+    dlg.SetDlgItemText(IDC_TEST_EDIT, longText);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
+TEST_F(ControlsTest, AnIdNamesItsFirstControlWhileItLives) {
+    CButton first, second;
+    ASSERT_TRUE(first.Create("First", WS_CHILD, CRect(0, 0, 10, 10), &dlg, 600));
+    ASSERT_TRUE(second.Create("Second", WS_CHILD, CRect(0, 0, 10, 10), &dlg, 600));
+    CButton shadow;
+    ASSERT_TRUE(shadow.Create("OK again", WS_CHILD, CRect(0, 0, 10, 10), &dlg, IDOK));
+    EXPECT_EQ(dlg.GetDlgItem(600), &first);
+    CString text;
+    dlg.GetDlgItemText(IDOK, text);
+    EXPECT_EQ(text, "OK"); // the template's, made first
+    first.DestroyWindow();
+    EXPECT_EQ(dlg.GetDlgItem(600), &second);
+    second.DestroyWindow();
+    EXPECT_EQ(dlg.GetDlgItem(600), nullptr);
+    dlg.GetDlgItem(IDOK)->DestroyWindow();
+    EXPECT_EQ(dlg.GetDlgItem(IDOK), &shadow);
 }
 
 TEST_F(ControlsTest, NotificationsArriveAsCommandsWithTheirCode) {
