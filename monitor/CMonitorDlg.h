@@ -24,6 +24,7 @@
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
 #include "core/ChannelTable.h"
+#include "devices/common/PollScope.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/MetricsSnapshot.h"
@@ -229,6 +230,7 @@ private:
     qv::remote::RemoteTrouble m_RemoteTrouble;
 
     std::optional<qv::RegistryReadScope> m_pollSettings; // the poll's snapshot of the settings
+    std::optional<qv::dev::PollScope> m_pollBoard;       // the poll's reads of the board, grouped
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 

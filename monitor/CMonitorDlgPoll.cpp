@@ -1,7 +1,8 @@
 // CMonitorDlg: one poll, once a second on the window thread. The timer is one-shot: killed at the
 // poll's start, re-armed at its end, so two polls never overlap and a long poll only delays the
 // next one. The whole poll reads the settings inside one read transaction, so each read costs no
-// transaction of its own; it ends before the timer is re-armed, and a change saved meanwhile is
+// transaction of its own, and marks its driver calls as one poll of the board (PollScope), which
+// may group them likewise; both end before the timer is re-armed, and a change saved meanwhile is
 // seen by the next poll. At its end the poll flushes the event log: records that a locked log
 // held back are written, and the poll's records are handed to the log's own thread for the disk.
 #include "core/CQV_Beep.h"
@@ -22,8 +23,10 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
         return;
     }
     m_pollSettings.emplace();
+    m_pollBoard.emplace();
     m_metrics = {};
     const int nShutdown = Poll(); // 2 to 17, then the metrics file
+    m_pollBoard.reset();
     m_pollSettings.reset();
     qv::FlushEventLog();
     PollSettingsStore();
@@ -45,12 +48,15 @@ int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
     const bool bInPoll = m_pollSettings.has_value();
     if (!bInPoll)
         return box();
-    // The box may stay open for minutes: the snapshot would hold back every later setting.
+    // The box may stay open for minutes: the snapshots would hold back every later setting and
+    // every change of the board.
+    m_pollBoard.reset();
     m_pollSettings.reset();
     SetTimer(kWatchdogKeeperTimerId, kPollMs);
     const int result = box();
     KillTimer(kWatchdogKeeperTimerId);
     m_pollSettings.emplace();
+    m_pollBoard.emplace();
     return result;
 }
 

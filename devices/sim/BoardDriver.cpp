@@ -27,6 +27,15 @@ int Bit(int v) {
 
 } // namespace
 
+void BoardDriver::BeginPoll() {
+    if (QuietPoll())
+        m_store.BeginStretch();
+}
+
+void BoardDriver::EndPoll() {
+    m_store.EndStretch();
+}
+
 bool BoardDriver::OpenDriver() {
     return Ask(Call::GetDrvHandle, [&] {
         BoardRow b;
@@ -159,19 +168,31 @@ bool BoardDriver::WdtStop() {
 bool BoardDriver::WdtMask(int output, int mask) {
     if (!IsWarningOutput(output))
         return false;
+    auto slot = [output](WatchdogRow& w) -> int& {
+        return output == static_cast<int>(OutputId::Lamp) ? w.maskLamp : w.maskAlarm;
+    };
+    if (Holds(Call::SetWdtMask, [&] {
+            WatchdogRow w;
+            return m_store.LoadWatchdog(w) && slot(w) == Bit(mask);
+        }))
+        return true;
     return Act(Call::SetWdtMask, [&] {
         WatchdogRow w;
         if (!m_store.LoadWatchdog(w))
             return false;
-        int& slot = output == static_cast<int>(OutputId::Lamp) ? w.maskLamp : w.maskAlarm;
-        if (slot == Bit(mask))
-            return true; // the monitor hands the same masks every second; write only changes
-        slot = Bit(mask);
+        if (slot(w) == Bit(mask))
+            return true; // another process set it meanwhile
+        slot(w) = Bit(mask);
         return m_store.SaveWatchdog(w);
     });
 }
 
 bool BoardDriver::WdtResetMask(int mask) {
+    if (Holds(Call::SetWdtResetMask, [&] {
+            WatchdogRow w;
+            return m_store.LoadWatchdog(w) && w.maskReset == Bit(mask);
+        }))
+        return true;
     return Act(Call::SetWdtResetMask, [&] {
         WatchdogRow w;
         if (!m_store.LoadWatchdog(w))
@@ -187,6 +208,11 @@ bool BoardDriver::InputMask(int input, int mask) {
     if (!IsInput(input))
         return false;
     const int channel = kInput1Channel + input - 1;
+    if (Holds(Call::SetUniversalInMask, [&] {
+            ChannelRow r;
+            return m_store.LoadChannel(channel, r) && r.mask == Bit(mask);
+        }))
+        return true;
     return Act(Call::SetUniversalInMask, [&] {
         ChannelRow r;
         if (!m_store.LoadChannel(channel, r))
@@ -199,6 +225,11 @@ bool BoardDriver::InputMask(int input, int mask) {
 }
 
 bool BoardDriver::ResetMask(int mask) {
+    if (Holds(Call::SetResetMask, [&] {
+            BoardRow b;
+            return m_store.LoadBoard(b) && b.resetMask == Bit(mask);
+        }))
+        return true;
     return Act(Call::SetResetMask, [&] {
         BoardRow b;
         if (!m_store.LoadBoard(b))

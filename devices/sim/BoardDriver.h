@@ -4,6 +4,7 @@
 // call (a bad argument, a missing device, an injected fault, a database error).
 #include "BoardStore.h"
 #include "devices/common/BoardInterface.h"
+#include "platform/QuietPoll.h"
 
 #include <cstdint>
 
@@ -13,9 +14,10 @@ class BoardDriver final : public dev::BoardInterface {
 public:
     explicit BoardDriver(BoardStore& store) : m_store(store) {}
 
-    // Every call is a transaction of its own for now.
-    void BeginPoll() override {}
-    void EndPoll() override {}
+    // A poll's reads share a read transaction and each row is read once (BoardStore's stretch);
+    // with QV_QUIET_POLL=0 every call is a transaction of its own.
+    void BeginPoll() override;
+    void EndPoll() override;
 
     // Monitoring driver
     bool OpenDriver() override;
@@ -79,6 +81,18 @@ private:
     }
     template <class F> bool Act(Call call, F&& body) {
         return m_store.Write([&] { return !m_store.IsFailing(call) && body(); });
+    }
+    // True when the call would change nothing: it is not made to fail and holds(), asked in a
+    // read, is true. The monitor hands the same masks every second; they need no write.
+    template <class F> bool Holds(Call call, F&& holds) {
+        bool same = false;
+        return QuietPoll() &&
+               Ask(call,
+                   [&] {
+                       same = holds();
+                       return true;
+                   }) &&
+               same;
     }
     // The disk answers identification (it is there); its SMART can be used.
     bool LoadAnsweringDisk(int disk, DiskRow& row);

@@ -45,17 +45,27 @@ template <class Row> void BindColumns(Query& q, const Table<Row>& table, const R
 
 } // namespace
 
+// In a stretch's reading a row is read once (one saved meanwhile is read again).
 template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
+    std::optional<Row>* kept = m_stretchRead ? m_rows.Slot<Row>(id) : nullptr;
+    if (kept && *kept) {
+        r = **kept;
+        return true;
+    }
     const Table<Row>& table = TableOf<Row>();
     Query q(m_db, RowSql<Row>::load);
     q.Bind(1, id);
     if (!q.Next())
         return false;
     ReadColumns(q, table, r);
+    if (kept)
+        *kept = r;
     return true;
 }
 
 template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
+    if (std::optional<Row>* kept = m_stretchRead ? m_rows.Slot<Row>(id) : nullptr)
+        kept->reset();
     const Table<Row>& table = TableOf<Row>();
     Query q(m_db, RowSql<Row>::save);
     q.Bind(1, id);
@@ -64,6 +74,17 @@ template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
 }
 
 bool BoardStore::IsFailing(Call call) {
+    if (m_stretchRead) {
+        if (!m_rows.failing) {
+            std::bitset<kCallCount> failing;
+            Query q(m_db, BoardSql::FaultNames);
+            while (q.Next())
+                if (const std::optional<Call> named = CallFromName(q.Text(0)))
+                    failing.set(static_cast<size_t>(*named));
+            m_rows.failing = failing;
+        }
+        return m_rows.failing->test(static_cast<size_t>(call));
+    }
     Query q(m_db, BoardSql::FaultIsSet);
     q.Bind(1, CallName(call));
     return q.Next();

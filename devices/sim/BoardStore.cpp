@@ -103,7 +103,7 @@ bool BoardStore::FollowFile() {
     return Open();
 }
 
-bool BoardStore::BeginRead() {
+bool BoardStore::BeginRead(std::optional<WatchdogRow>* seen) {
     if (!FollowFile() || !m_db.IsOpen())
         return false;
     if (m_db.Begin(false) != SQLITE_DONE)
@@ -113,13 +113,51 @@ bool BoardStore::BeginRead() {
         Finish(false);
         return false;
     }
-    if (!WatchdogDue(w, NowMs()))
+    if (!WatchdogDue(w, NowMs())) {
+        if (seen)
+            *seen = w;
         return true;
+    }
     // The expiry must be written once; do it in a write transaction and read on after it.
     m_db.Rollback();
-    if (!Write([] { return true; }))
+    if (!BeginWrite() || !Finish(true))
         return false;
     return m_db.Begin(false) == SQLITE_DONE;
+}
+
+bool BoardStore::BeginStretchRead() {
+    if (m_stretchRead) {
+        // The countdown as this snapshot holds it; one that has run out since is settled now.
+        if (m_rows.watchdog && !WatchdogDue(*m_rows.watchdog, NowMs()))
+            return true;
+        EndStretchRead();
+    }
+    std::optional<WatchdogRow> seen;
+    if (!BeginRead(&seen))
+        return false;
+    m_stretchRead = true;
+    m_rows.watchdog = seen;
+    WatchdogRow w;
+    if (!seen && !LoadWatchdog(w)) { // read again after the expiry was settled: kept for the stretch
+        EndStretchRead();
+        return false;
+    }
+    return true;
+}
+
+void BoardStore::EndStretchRead() {
+    if (!m_stretchRead)
+        return;
+    m_stretchRead = false;
+    m_rows = StretchRows{};
+    Finish(true);
+}
+
+void BoardStore::EndStretch() {
+    if (m_stretchDepth == 0)
+        return;
+    if (--m_stretchDepth == 0)
+        EndStretchRead();
 }
 
 bool BoardStore::BeginWrite() {

@@ -5,9 +5,11 @@
 #include "BoardTypes.h"
 #include "Call.h"
 #include "Clock.h"
+#include "StretchRows.h"
 #include "platform/sqlite/Db.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,17 +33,30 @@ public:
     // Runs body (returning bool) in a read transaction; false on a database error or when body
     // returns false.
     template <class F> bool Read(F&& body) {
+        if (m_stretchDepth > 0)
+            return ReadInStretch(body);
         if (!BeginRead())
             return false;
         return Finish(body());
     }
     // Runs body in a write transaction (other writers wait, under the stores' busy policy:
-    // platform/sqlite/Db.h).
+    // platform/sqlite/Db.h). A stretch's reading ends first.
     template <class F> bool Write(F&& body) {
+        EndStretchRead();
         if (!BeginWrite())
             return false;
         return Finish(body());
     }
+
+    // A stretch of one poll (the board interface's BeginPoll to EndPoll, nestable): its reads share
+    // one read transaction, begun at the first of them, and each row is read once in it. A write
+    // ends the reading first, so the write and every read after it see the board as it then is;
+    // so does a countdown that runs out meanwhile, whose expiry is settled at the next access as
+    // always. EndStretch ends the reading, so a change another process makes meanwhile is seen
+    // by the next poll.
+    void BeginStretch() { ++m_stretchDepth; }
+    void EndStretch();
+    bool InStretchRead() const { return m_stretchRead; }
 
     // Rows, inside a transaction.
     bool IsFailing(Call call);
@@ -77,7 +92,20 @@ public:
 
 private:
     bool FollowFile();
-    bool BeginRead();
+    template <class F> bool ReadInStretch(F&& body) {
+        if (!BeginStretchRead())
+            return false;
+        const bool ok = body();
+        if (!m_db.Failed())
+            return ok;
+        EndStretchRead();
+        return false;
+    }
+    bool BeginStretchRead();
+    void EndStretchRead();
+    // Begins a read transaction with a due expiry settled; *seen gets the watchdog's row when it
+    // is the one this transaction sees.
+    bool BeginRead(std::optional<WatchdogRow>* seen = nullptr);
     bool BeginWrite();
     bool Finish(bool ok);
     bool SettleDueWatchdog();
@@ -91,6 +119,9 @@ private:
     const Clock& m_clock;
     sqlite::Db m_db;
     std::chrono::steady_clock::time_point m_lastFollow{};
+    int m_stretchDepth = 0;
+    bool m_stretchRead = false; // the stretch's read transaction is open
+    StretchRows m_rows;         // what it read so far
 };
 
 } // namespace qv::sim

@@ -3,8 +3,8 @@ qv_add_test(devices_simboard_tests
             ${CMAKE_CURRENT_LIST_DIR}/SimRowsTest.cpp
     LIBS qvsimboard qvbackend)
 qv_add_test(devices_driver_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverTest.cpp
-    LIBS qvdrvio qvsmart qvdevmem qvbklt qvsimboard)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimDriverTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SimPollTest.cpp
+    LIBS qvdrvio qvsmart qvdevmem qvbklt qvsimboard qvbackend SQLite::SQLite3)
 qv_add_test(devices_backend_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackendSeamTest.cpp
     LIBS qvdrvio qvsmart qvbackend)
