@@ -45,7 +45,8 @@ template <class Row> void BindColumns(Query& q, const Table<Row>& table, const R
 
 } // namespace
 
-// In a stretch's reading a row is read once (one saved meanwhile is read again).
+// In a stretch's reading a row known is not read again; a stretch's write keeps what it saves
+// (its own reads go to the database: it may see what others committed since).
 template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
     std::optional<Row>* kept = m_stretchRead ? m_rows.Slot<Row>(id) : nullptr;
     if (kept && *kept) {
@@ -64,13 +65,18 @@ template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
 }
 
 template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
-    if (std::optional<Row>* kept = m_stretchRead ? m_rows.Slot<Row>(id) : nullptr)
-        kept->reset();
     const Table<Row>& table = TableOf<Row>();
     Query q(m_db, RowSql<Row>::save);
     q.Bind(1, id);
     BindColumns(q, table, r, 2);
-    return q.Run();
+    const bool saved = q.Run();
+    if (std::optional<Row>* kept = m_rows.Slot<Row>(id)) {
+        if (saved && m_writeThrough)
+            *kept = r;
+        else
+            kept->reset();
+    }
+    return saved;
 }
 
 bool BoardStore::IsFailing(Call call) {
@@ -81,6 +87,8 @@ bool BoardStore::IsFailing(Call call) {
             while (q.Next())
                 if (const std::optional<Call> named = CallFromName(q.Text(0)))
                     failing.set(static_cast<size_t>(*named));
+            if (m_db.Failed())
+                return false;
             m_rows.failing = failing;
         }
         return m_rows.failing->test(static_cast<size_t>(call));
@@ -99,12 +107,14 @@ bool BoardStore::FailingCalls(std::vector<std::string>& names) {
 }
 
 bool BoardStore::SetFailing(Call call, bool failing) {
+    m_rows.failing.reset();
     if (failing)
         return Query(m_db, BoardSql::FaultSet).Bind(1, CallName(call)).Run();
     return Query(m_db, BoardSql::FaultUnset).Bind(1, CallName(call)).Run();
 }
 
 bool BoardStore::ClearFailing() {
+    m_rows.failing.reset();
     return Query(m_db, BoardSql::FaultClear).Run();
 }
 

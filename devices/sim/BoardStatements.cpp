@@ -19,6 +19,7 @@ std::vector<std::string> MakeStatements() {
     put(BoardSql::ToneTrim, "DELETE FROM tone WHERE id <= (SELECT max(id) FROM tone) - ?1");
     put(BoardSql::BootIdLoad, "SELECT value FROM meta WHERE key = 'boot_id'");
     put(BoardSql::BootIdSave, "INSERT OR REPLACE INTO meta(key, value) VALUES('boot_id', ?1)");
+    put(BoardSql::DataVersion, "PRAGMA data_version");
     ForEachTable([&]<class Row>(const Table<Row>& table) {
         put(RowSql<Row>::load, table.SelectSql());
         put(RowSql<Row>::save, table.SaveSql());

@@ -35,6 +35,7 @@ enum class BoardSql {
     DiskSave,
     ToneLoad,
     ToneAdd,
+    DataVersion,
     Count
 };
 

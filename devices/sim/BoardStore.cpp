@@ -36,6 +36,7 @@ std::string BoardStore::Folder() const {
 // A lock another process holds on the board is waited for under the stores' busy policy, the
 // races of connections opening and closing at once included.
 bool BoardStore::Open() {
+    DropRows();
     if (!m_db.Open(m_path))
         return false;
     if (!m_db.Run("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || m_db.Begin(true) != SQLITE_DONE) {
@@ -103,7 +104,7 @@ bool BoardStore::FollowFile() {
     return Open();
 }
 
-bool BoardStore::BeginRead(std::optional<WatchdogRow>* seen) {
+bool BoardStore::BeginRead() {
     if (!FollowFile() || !m_db.IsOpen())
         return false;
     if (m_db.Begin(false) != SQLITE_DONE)
@@ -113,11 +114,8 @@ bool BoardStore::BeginRead(std::optional<WatchdogRow>* seen) {
         Finish(false);
         return false;
     }
-    if (!WatchdogDue(w, NowMs())) {
-        if (seen)
-            *seen = w;
+    if (!WatchdogDue(w, NowMs()))
         return true;
-    }
     // The expiry must be written once; do it in a write transaction and read on after it.
     m_db.Rollback();
     if (!BeginWrite() || !Finish(true))
@@ -127,30 +125,48 @@ bool BoardStore::BeginRead(std::optional<WatchdogRow>* seen) {
 
 bool BoardStore::BeginStretchRead() {
     if (m_stretchRead) {
-        // The countdown as this snapshot holds it; one that has run out since is settled now.
+        // The countdown as this reading holds it; one that has run out since is settled now.
         if (m_rows.watchdog && !WatchdogDue(*m_rows.watchdog, NowMs()))
             return true;
         EndStretchRead();
     }
-    std::optional<WatchdogRow> seen;
-    if (!BeginRead(&seen))
+    if (!FollowFile() || !m_db.IsOpen() || m_db.Begin(false) != SQLITE_DONE)
         return false;
     m_stretchRead = true;
-    m_rows.watchdog = seen;
     WatchdogRow w;
-    if (!seen && !LoadWatchdog(w)) { // read again after the expiry was settled: kept for the stretch
+    if (!CheckRows() || !LoadWatchdog(w)) {
         EndStretchRead();
         return false;
     }
-    return true;
+    if (!WatchdogDue(w, NowMs()))
+        return true;
+    // The expiry must be written once: a write of the stretch, then a reading after it.
+    EndStretchRead();
+    return Write([] { return true; }) && BeginStretchRead();
 }
 
 void BoardStore::EndStretchRead() {
     if (!m_stretchRead)
         return;
     m_stretchRead = false;
-    m_rows = StretchRows{};
     Finish(true);
+}
+
+bool BoardStore::CheckRows() {
+    Query q(m_db, BoardSql::DataVersion);
+    if (!q.Next())
+        return false;
+    const std::int64_t version = q.Int64(0);
+    if (m_rowsVersion != version) {
+        DropRows();
+        m_rowsVersion = version;
+    }
+    return true;
+}
+
+void BoardStore::DropRows() {
+    m_rows = StretchRows{};
+    m_rowsVersion.reset();
 }
 
 void BoardStore::EndStretch() {
@@ -173,11 +189,12 @@ bool BoardStore::BeginWrite() {
 }
 
 // A body that refuses a call has written nothing, so what the transaction holds (a settled
-// expiry) is kept; only a database error rolls back.
+// expiry) is kept; only a database error rolls back, and then the rows kept may not hold.
 bool BoardStore::Finish(bool ok) {
     if (m_db.Failed() || m_db.Commit() != SQLITE_DONE) {
         m_db.Rollback();
         m_db.ClearFailure();
+        DropRows();
         return false;
     }
     return ok;
@@ -215,6 +232,7 @@ bool BoardStore::SettleDueWatchdog() {
 }
 
 bool BoardStore::WriteDefaults() {
+    DropRows(); // every table emptied, the faults too; the rows saved below are kept again
     if (!m_db.Run(DeleteRowsSql().c_str()))
         return false;
     for (int c = 0; c < kChannelCount; ++c)

@@ -42,18 +42,24 @@ public:
     // Runs body in a write transaction (other writers wait, under the stores' busy policy:
     // platform/sqlite/Db.h). A stretch's reading ends first.
     template <class F> bool Write(F&& body) {
+        const bool stretch = m_stretchDepth > 0;
         EndStretchRead();
-        if (!BeginWrite())
-            return false;
-        return Finish(body());
+        if (!stretch)
+            DropRows();
+        m_writeThrough = stretch;
+        const bool ok = BeginWrite() && Finish(body());
+        m_writeThrough = false;
+        return ok;
     }
 
-    // A stretch of one poll (the board interface's BeginPoll to EndPoll, nestable): its reads share
-    // one read transaction, begun at the first of them, and each row is read once in it. A write
-    // ends the reading first, so the write and every read after it see the board as it then is;
-    // so does a countdown that runs out meanwhile, whose expiry is settled at the next access as
-    // always. EndStretch ends the reading, so a change another process makes meanwhile is seen
-    // by the next poll.
+    // A stretch of one poll (the board interface's BeginPoll to EndPoll, nestable). Its reads
+    // share one read transaction, begun at the first of them, and a row read in it is not read
+    // again. A write ends the reading first, and so does a countdown that runs out meanwhile,
+    // whose expiry is settled at the next access as always; EndStretch ends it too. The rows read
+    // are kept, brought up to date by the stretch's own writes, while the board proves itself
+    // unchanged by anyone else: at the start of every reading PRAGMA data_version tells whether
+    // another connection has committed since, and if so they are dropped. So every read sees the
+    // board as it is, and a change another process makes is seen by the next reading.
     void BeginStretch() { ++m_stretchDepth; }
     void EndStretch();
     bool InStretchRead() const { return m_stretchRead; }
@@ -103,9 +109,12 @@ private:
     }
     bool BeginStretchRead();
     void EndStretchRead();
-    // Begins a read transaction with a due expiry settled; *seen gets the watchdog's row when it
-    // is the one this transaction sees.
-    bool BeginRead(std::optional<WatchdogRow>* seen = nullptr);
+    // The rows kept still hold (nothing committed by another connection since), else dropped;
+    // false when that cannot be asked.
+    bool CheckRows();
+    void DropRows();
+    // Begins a read transaction with a due expiry settled.
+    bool BeginRead();
     bool BeginWrite();
     bool Finish(bool ok);
     bool SettleDueWatchdog();
@@ -120,8 +129,10 @@ private:
     sqlite::Db m_db;
     std::chrono::steady_clock::time_point m_lastFollow{};
     int m_stretchDepth = 0;
-    bool m_stretchRead = false; // the stretch's read transaction is open
-    StretchRows m_rows;         // what it read so far
+    bool m_stretchRead = false;                // a stretch's read transaction is open
+    bool m_writeThrough = false;               // a stretch's write: what it saves is kept
+    StretchRows m_rows;                        // the rows known
+    std::optional<std::int64_t> m_rowsVersion; // data_version of the reading they are from
 };
 
 } // namespace qv::sim

@@ -16,10 +16,10 @@ struct StretchRows {
     std::array<std::optional<OutputRow>, kOutputSlots> outputs;
     std::optional<BoardRow> board;
     std::optional<MirrorRow> mirror;
+    std::array<std::optional<DiskRow>, kDiskCount> disks;
     std::optional<std::bitset<kCallCount>> failing; // the calls made to fail
 
-    // Where the row of that id is kept; null for rows not kept (disks and tones, read seldom and
-    // large) and for an id out of range.
+    // Where the row of that id is kept; null for rows not kept (tones) and for an id out of range.
     template <class Row> std::optional<Row>* Slot(int id);
 };
 
@@ -37,6 +37,9 @@ template <> inline std::optional<OutputRow>* StretchRows::Slot(int id) {
 }
 template <> inline std::optional<BoardRow>* StretchRows::Slot(int id) {
     return id == 1 ? &board : nullptr;
+}
+template <> inline std::optional<DiskRow>* StretchRows::Slot(int id) {
+    return id >= 0 && id < kDiskCount ? &disks[static_cast<size_t>(id)] : nullptr;
 }
 template <> inline std::optional<MirrorRow>* StretchRows::Slot(int id) {
     return id == 1 ? &mirror : nullptr;

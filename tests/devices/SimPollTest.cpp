@@ -70,6 +70,24 @@ TEST_F(SimPollTest, AWriteInAPollIsSeenByTheReadsAfterIt) {
     EXPECT_EQ(Volt(2), 13500); // the write ended the poll's snapshot
 }
 
+// Between polls this thread also calls the driver outside any poll (a button's handler); its own
+// commits leave data_version as it was, yet the next poll sees them.
+TEST_F(SimPollTest, ACallBetweenPollsIsSeenByTheNext) {
+    {
+        PollScope poll;
+        EXPECT_EQ(Alarm(), 0);
+        EXPECT_EQ(Volt(2), 12000);
+    }
+    ASSERT_EQ(m_drv.SetWarningOut(3, 1), 1);
+    {
+        PollScope poll;
+        EXPECT_EQ(Alarm(), 1);
+        ASSERT_EQ(m_drv.SetWarningOut(3, 0), 1);
+    }
+    PollScope poll;
+    EXPECT_EQ(Alarm(), 0) << "a poll's own write is kept for the polls after it";
+}
+
 TEST_F(SimPollTest, ACountdownRunningOutDuringAPollIsSettledAtTheNextCall) {
     ASSERT_EQ(m_drv.SetWdtMask(3, 0), 1); // expiry switches the alarm output on
     ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
