@@ -1,5 +1,6 @@
 #include "platform/registry/Connection.h"
 
+#include "platform/QuietPoll.h"
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
@@ -79,6 +80,7 @@ constexpr const char* kStatements[] = {
     /* DeleteTreeValues */
     QV_KEYS_BELOW "DELETE FROM vals WHERE key IN below",
     /* DeleteTreeKeys */ QV_KEYS_BELOW "DELETE FROM keys WHERE id IN below",
+    /* DataVersion */ "PRAGMA data_version",
 };
 static_assert(std::size(kStatements) == static_cast<size_t>(Sql::Count));
 
@@ -101,8 +103,10 @@ Connection& Connection::ForThread() {
         (void)t_connection.release(); // made before a fork, in the parent: neither used nor closed
         conn = nullptr;
     }
+    if (conn && conn->InScope()) // the poll's reads: no look at the environment for each
+        return *conn;
     const char* env = std::getenv("QV_STATE_DIR");
-    if (conn && (conn->InScope() || conn->m_env == (env ? env : "")))
+    if (conn && conn->m_env == (env ? env : ""))
         return *conn;
     t_connection = std::make_unique<Connection>(StatePath("registry.db"));
     t_connection->m_env = CurrentEnv();
@@ -221,9 +225,38 @@ bool Connection::CreateSchema() {
 }
 
 void Connection::Close() {
+    DropCache();
     m_db.Close();
     m_readOpen = false;
     m_writeOpen = false;
+}
+
+void Connection::DropCache() {
+    m_cache.Clear();
+    m_cacheVersion.reset();
+    m_cacheUsable = false;
+}
+
+// PRAGMA data_version changes when another connection has committed since this one last read; its
+// own commits drop the cache as they begin (BeginWrite). Asked as the first statement of the read
+// transaction, it also fixes the transaction's snapshot.
+void Connection::CheckCache() {
+    m_cacheUsable = false;
+    if (!m_readOpen || !QuietPoll()) {
+        DropCache();
+        return;
+    }
+    Query q(*this, Sql::DataVersion);
+    if (q.Step() != SQLITE_ROW) {
+        DropCache();
+        return;
+    }
+    const sqlite3_int64 version = q.Int64(0);
+    if (m_cacheVersion != version) {
+        m_cache.Clear();
+        m_cacheVersion = version;
+    }
+    m_cacheUsable = true;
 }
 
 void Connection::EnterRead() {
@@ -260,9 +293,11 @@ void Connection::ResumeRead() {
     if (m_readOpen || m_writeOpen)
         return;
     m_readOpen = m_db.Begin(false) == SQLITE_DONE;
+    CheckCache();
 }
 
 void Connection::SuspendRead() {
+    m_cacheUsable = false;
     if (!m_readOpen)
         return;
     if (m_db.Commit() != SQLITE_DONE)
@@ -280,6 +315,7 @@ LONG Connection::BeginWrite(bool scope) {
             ++m_writeDepth;
         return m_writeFailure;
     }
+    DropCache(); // this connection's commits do not change data_version
     if (scope)
         ++m_writeDepth;
     LONG status = Ready();

@@ -4,10 +4,12 @@
 // store's busy policy (platform/sqlite/Db.h); a call that runs out of time fails as a damaged
 // store does (ERROR_REGISTRY_IO_FAILED).
 #include "platform/WinTypes.h"
+#include "platform/registry/ReadCache.h"
 #include "platform/sqlite/Query.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qv::reg {
@@ -28,6 +30,7 @@ enum class Sql {
     DeleteKey,
     DeleteTreeValues,
     DeleteTreeKeys,
+    DataVersion,
     Count
 };
 
@@ -65,6 +68,11 @@ public:
     LONG EndWrite(bool scope, LONG result);
     bool InScope() const { return m_readDepth > 0 || m_writeDepth > 0; }
     bool InWriteScope() const { return m_writeDepth > 0; }
+    // The answers of earlier reads, while a read scope holds a snapshot the store has proved
+    // unchanged since they were read (ReadCache.h); null otherwise: ask the database.
+    ReadCache* Cache() {
+        return m_cacheUsable && m_readOpen && !m_writeOpen && m_writeDepth == 0 ? &m_cache : nullptr;
+    }
 
     sqlite3_int64 LastInsertId() const { return m_db.LastInsertId(); }
     int Changes() const { return m_db.Changes(); }
@@ -80,6 +88,10 @@ private:
     void Close();
     void ResumeRead();
     void SuspendRead();
+    // At the start of a read transaction: keeps the cache when nothing was committed since it was
+    // filled, else drops it.
+    void CheckCache();
+    void DropCache();
 
     std::string m_path;
     std::string m_env;
@@ -94,6 +106,9 @@ private:
     int m_writeDepth = 0;     // depth of write scopes
     bool m_writeOpen = false; // a BEGIN IMMEDIATE is in force
     LONG m_writeFailure = ERROR_SUCCESS;
+    ReadCache m_cache;
+    std::optional<sqlite3_int64> m_cacheVersion; // data_version of the snapshots it was read in
+    bool m_cacheUsable = false;                  // the open read transaction is one of them
 };
 
 // One use of a statement of the thread's connection; reset when it goes out of scope.

@@ -39,7 +39,7 @@ bool FindHandle(HKEY handle, OpenKey* key) {
     if (handle == HKEY_LOCAL_MACHINE || handle == HKEY_CURRENT_USER) {
         const bool machine = handle == HKEY_LOCAL_MACHINE;
         key->id = machine ? kLocalMachineId : kCurrentUserId;
-        key->path = machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+        key->depth = 0;
         key->access = KEY_ALL_ACCESS;
         return true;
     }

@@ -7,13 +7,13 @@
 
 #include <sqlite3.h>
 
-#include <string>
+#include <cstddef>
 
 namespace qv::reg {
 
 struct OpenKey {
     sqlite3_int64 id = 0;
-    std::string path; // folded, from the root: "HKEY_LOCAL_MACHINE\SOFTWARE\QV3820"
+    size_t depth = 0; // levels below its root: 2 for "HKEY_LOCAL_MACHINE\SOFTWARE\QV3820"
     REGSAM access = 0;
 };
 

@@ -28,11 +28,4 @@ std::vector<std::string> SplitKeyPath(const char* path) {
     return parts;
 }
 
-std::string ChildPath(const std::string& parentFolded, std::string_view name) {
-    std::string path = parentFolded;
-    path += '\\';
-    path += FoldCase(name);
-    return path;
-}
-
 } // namespace qv::reg

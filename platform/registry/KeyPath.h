@@ -14,7 +14,4 @@ std::string FoldCase(std::string_view text);
 // "A\\B\\\\C\\" -> {"A", "B", "C"}: levels separated by '\', empty levels skipped. Null gives none.
 std::vector<std::string> SplitKeyPath(const char* path);
 
-// Folded path of a subkey below the folded path of its parent.
-std::string ChildPath(const std::string& parentFolded, std::string_view name);
-
 } // namespace qv::reg

@@ -42,20 +42,13 @@ LONG CreatePath(Connection& conn, const OpenKey& base, const std::vector<std::st
 // A key that may be made below base: every new level a key name, the whole path at most the
 // registry's depth below its root.
 bool MayCreate(const OpenKey& base, const std::vector<std::string>& parts) {
-    const size_t depth = SplitKeyPath(base.path.c_str()).size() - 1 + parts.size(); // the root is no level
-    if (depth > qv::kMaxKeyDepth)
+    if (base.depth + parts.size() > qv::kMaxKeyDepth)
         return false;
     for (const std::string& part : parts) {
         if (!qv::KeyPathProblem(part).empty())
             return false;
     }
     return true;
-}
-
-std::string JoinFolded(std::string path, const std::vector<std::string>& parts) {
-    for (const std::string& part : parts)
-        path = ChildPath(path, part);
-    return path;
 }
 
 LONG DeleteBelow(Connection& conn, const OpenKey& key) {
@@ -82,6 +75,28 @@ LONG DeleteOne(Connection& conn, sqlite3_int64 id, bool keyToo) {
     return ERROR_SUCCESS;
 }
 
+// The key lpSubKey below key, found level by level, or known from a read earlier in this snapshot.
+LONG FindSubKey(OpenKey& key, LPCSTR lpSubKey) {
+    if (!lpSubKey || !*lpSubKey)
+        return ERROR_SUCCESS;
+    Connection& conn = Connection::ForThread();
+    if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
+        return status;
+    ReadCache* cache = conn.Cache();
+    if (const ReadCache::Key* known = cache ? cache->FindKey(key.id, lpSubKey) : nullptr) {
+        key.id = known->id;
+        key.depth = known->depth;
+        return known->status;
+    }
+    const auto parts = SplitKeyPath(lpSubKey);
+    const sqlite3_int64 base = key.id;
+    const LONG status = parts.empty() ? ERROR_SUCCESS : FindBelow(conn, base, parts, &key.id);
+    key.depth += parts.size();
+    if (cache && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND))
+        cache->KeepKey(base, lpSubKey, {status, key.id, key.depth});
+    return status;
+}
+
 void StoreClassEmpty(LPSTR lpClass, LPDWORD lpcchClass) {
     if (lpClass && lpcchClass && *lpcchClass > 0)
         lpClass[0] = '\0';
@@ -98,15 +113,8 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDes
     OpenKey key;
     if (!FindHandle(hKey, &key))
         return ERROR_INVALID_HANDLE;
-    const auto parts = SplitKeyPath(lpSubKey);
-    if (!parts.empty()) {
-        Connection& conn = Connection::ForThread();
-        if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
-            return status;
-        key.path = JoinFolded(key.path, parts);
-        if (LONG status = FindBelow(conn, key.id, parts, &key.id); status != ERROR_SUCCESS)
-            return status;
-    }
+    if (LONG status = FindSubKey(key, lpSubKey); status != ERROR_SUCCESS)
+        return status;
     key.access = samDesired;
     *phkResult = AddHandle(std::move(key));
     return ERROR_SUCCESS;
@@ -122,7 +130,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpCl
     if (!FindHandle(hKey, &base))
         return ERROR_INVALID_HANDLE;
     const auto parts = SplitKeyPath(lpSubKey);
-    OpenKey key{base.id, JoinFolded(base.path, parts), samDesired};
+    OpenKey key{base.id, base.depth + parts.size(), samDesired};
     bool created = false;
     if (!parts.empty()) {
         Connection& conn = Connection::ForThread();
@@ -195,7 +203,6 @@ LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) {
     Connection& conn = Connection::ForThread();
     if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
         return status;
-    key.path = JoinFolded(key.path, parts);
     WriteTxn txn(conn);
     if (txn.Status() != ERROR_SUCCESS)
         return txn.Status();

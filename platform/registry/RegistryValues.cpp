@@ -42,15 +42,31 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDW
     Connection& conn = Connection::ForThread();
     if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
         return status;
+    const std::string_view name = NameOf(lpValueName);
+    ReadCache* cache = conn.Cache();
+    if (const ReadCache::Value* known = cache ? cache->FindValue(key.id, name) : nullptr) {
+        if (known->status != ERROR_SUCCESS)
+            return known->status;
+        if (lpType)
+            *lpType = known->type;
+        return CopyData(known->data, lpData, lpcbData);
+    }
     Query q(conn, Sql::FindValue);
-    q.Bind(1, key.id).Bind(2, FoldCase(NameOf(lpValueName)));
+    q.Bind(1, key.id).Bind(2, FoldCase(name));
     const int rc = q.Step();
-    if (rc == SQLITE_DONE)
-        return MissStatus(conn, key.id, ERROR_FILE_NOT_FOUND);
+    if (rc == SQLITE_DONE) {
+        const LONG status = MissStatus(conn, key.id, ERROR_FILE_NOT_FOUND);
+        if (cache && (status == ERROR_FILE_NOT_FOUND || status == ERROR_KEY_DELETED))
+            cache->KeepValue(key.id, name, {status, 0, {}});
+        return status;
+    }
     if (rc != SQLITE_ROW)
         return Connection::StatusOf(rc);
+    const DWORD type = static_cast<DWORD>(q.Int64(0));
     if (lpType)
-        *lpType = static_cast<DWORD>(q.Int64(0));
+        *lpType = type;
+    if (cache)
+        cache->KeepValue(key.id, name, {ERROR_SUCCESS, type, std::string(q.Blob(1))});
     return CopyData(q.Blob(1), lpData, lpcbData);
 }
 

@@ -4,6 +4,7 @@ qv_add_test(platform_registry_tests
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryApiTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryLockedTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryScopeTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryPollCacheTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryTwoProcessTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryUnwritableTest.cpp
     LIBS qvsystem SQLite::SQLite3)

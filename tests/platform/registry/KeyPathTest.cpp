@@ -25,7 +25,6 @@ TEST(RegistryKeyPath, SplitSkipsEmptyLevels) {
 TEST(RegistryKeyPath, FoldingTouchesOnlyAsciiLetters) {
     EXPECT_EQ(qv::reg::FoldCase("Input_2\\x-Y"), "INPUT_2\\X-Y");
     EXPECT_EQ(qv::reg::FoldCase("\xe4\xc4"), "\xe4\xc4");
-    EXPECT_EQ(qv::reg::ChildPath("HKEY_LOCAL_MACHINE", "Software"), "HKEY_LOCAL_MACHINE\\SOFTWARE");
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+// A read scope answers a key or value it has read before without asking the database again, and
+// keeps those answers from one scope (one poll) to the next only while the store proves nothing
+// was committed meanwhile. Every poll must still see the last committed write: another process's
+// between two polls, this thread's own at once, and never one that was rolled back.
+#include "platform/Registry.h"
+#include "tests/platform/registry/RegistryTestUtil.h"
+#include "tests/support/TempStateDir.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+using qv::test::CreateKey;
+using qv::test::GetData;
+using qv::test::Key;
+using qv::test::OpenKey;
+using qv::test::SetText;
+
+namespace {
+
+constexpr const char* kVolt = "SOFTWARE\\QV3820\\VOLT";
+
+class RegistryPollCache : public qv::test::StateDirTest {
+protected:
+    void SetUp() override {
+        Key key;
+        ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, kVolt, &key), ERROR_SUCCESS);
+        ASSERT_EQ(SetText(key, "Popedit", "old"), ERROR_SUCCESS);
+    }
+
+    // The value as the poll reads it: the text, or the status in angle brackets.
+    static std::string Read(const char* path = kVolt, const char* name = "Popedit") {
+        Key key;
+        if (LONG status = OpenKey(HKEY_LOCAL_MACHINE, path, &key); status != ERROR_SUCCESS)
+            return "<" + std::to_string(status) + ">";
+        LONG status = 0;
+        const std::string data = GetData(key, name, &status);
+        return status == ERROR_SUCCESS ? std::string(data.c_str()) : "<" + std::to_string(status) + ">";
+    }
+
+    // The two-process test's helper: rewrites Popedit of VOLT count times (255 'a', 17 'b' in
+    // turn; the eighth write deletes it) from a process of its own.
+    static void RewriteElsewhere(int count) {
+        const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
+        const std::string times = std::to_string(count);
+        char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(times.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // A write by another thread, so by another connection of this process.
+    static void WriteElsewhere(const char* path, const char* name, const char* text) {
+        std::thread([&] {
+            Key key;
+            ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, path, &key), ERROR_SUCCESS);
+            ASSERT_EQ(SetText(key, name, text), ERROR_SUCCESS);
+        }).join();
+    }
+};
+
+TEST_F(RegistryPollCache, AWriteByAnotherProcessBetweenTwoPollsIsSeenByTheSecond) {
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "old");
+        EXPECT_EQ(Read(), "old");
+    }
+    RewriteElsewhere(1);
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), std::string(255, 'a'));
+    }
+    RewriteElsewhere(8); // ends with the value deleted
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "<2>");
+    }
+    RewriteElsewhere(1);
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(), std::string(255, 'a')) << "a value not found is not carried over either";
+}
+
+TEST_F(RegistryPollCache, AKeyAnotherConnectionMakesBetweenTwoPollsIsFound) {
+    const char* input = "SOFTWARE\\QV3820\\INPUT";
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(input, "Flag"), "<2>");
+    }
+    WriteElsewhere(input, "Flag", "1");
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(input, "Flag"), "1");
+    }
+    WriteElsewhere(kVolt, "Popedit", "new");
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(), "new");
+}
+
+TEST_F(RegistryPollCache, AWriteInsideAPollIsSeenByTheReadsAfterIt) {
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(), "old");
+    Key key;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, kVolt, &key, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Popedit", "mine"), ERROR_SUCCESS);
+    EXPECT_EQ(Read(), "mine");
+    ASSERT_EQ(RegDeleteValue(key, "Popedit"), ERROR_SUCCESS);
+    EXPECT_EQ(Read(), "<2>");
+    Key made;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\VOLT\\Sub", &made), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(made, "Flag", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(Read("SOFTWARE\\QV3820\\VOLT\\Sub", "Flag"), "1");
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, kVolt), ERROR_SUCCESS);
+    EXPECT_EQ(Read("SOFTWARE\\QV3820\\VOLT\\Sub", "Flag"), "<2>");
+}
+
+TEST_F(RegistryPollCache, AWriteScopeRolledBackInsideAPollLeavesTheOldValue) {
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(), "old");
+    {
+        qv::RegistryWriteScope batch;
+        Key key;
+        ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, kVolt, &key), ERROR_SUCCESS);
+        ASSERT_EQ(SetText(key, "Popedit", "undone"), ERROR_SUCCESS);
+        EXPECT_EQ(Read(), "undone");
+    } // left without Commit
+    EXPECT_EQ(Read(), "old");
+    qv::RegistryReadScope next;
+    EXPECT_EQ(Read(), "old");
+}
+
+// Between polls this thread also writes outside any scope (a button's handler); the next poll
+// sees it, although a connection's own commits leave data_version as it was.
+TEST_F(RegistryPollCache, AWriteBetweenPollsByThisThreadIsSeenByTheNext) {
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "old");
+    }
+    Key key;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, kVolt, &key, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Popedit", "between"), ERROR_SUCCESS);
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(), "between");
+}
+
+} // namespace
