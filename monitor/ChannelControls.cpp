@@ -4,6 +4,7 @@
 #include "monitor/MonitorIds.h"
 
 #include <cctype>
+#include <charconv>
 #include <iterator>
 
 namespace qv::monitor {
@@ -65,16 +66,18 @@ const MirrorControls& MirrorControlsOf(bool supervisor) {
     return supervisor ? kMirrorSupervisor : kMirrorUser;
 }
 
+// As printf's "%.2f" and "%d" write them (to_chars rounds the same way), without its cost: the
+// poll writes some thirty of them every second.
 CString FormatVolt(int millivolts) {
-    CString text;
-    text.Format("%.2f", millivolts * 0.001);
-    return text;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, millivolts * 0.001, std::chars_format::fixed, 2);
+    return CString(std::string_view(text, static_cast<size_t>(end.ptr - text)));
 }
 
 CString FormatTemp(int celsius) {
-    CString text;
-    text.Format("%d", celsius);
-    return text;
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, celsius);
+    return CString(std::string_view(text, static_cast<size_t>(end.ptr - text)));
 }
 
 bool HexFlagIsOn(const char* text) {

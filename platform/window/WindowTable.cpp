@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <unordered_map>
 
 namespace qv::window {
 namespace {
@@ -19,7 +20,7 @@ constexpr const char* kHandleProperty = "qvHwnd";
 
 struct Table {
     std::mutex mutex;
-    std::map<HWND, std::unique_ptr<WindowRecord>> records;
+    std::unordered_map<HWND, std::unique_ptr<WindowRecord>> records; // every control, every poll
     HWND next = 0x00010010;
 };
 
@@ -91,6 +92,7 @@ std::vector<HWND> OwnedWindows(HWND owner) {
     for (const auto& [hwnd, record] : table().records)
         if (!record->child && record->parent == owner)
             result.push_back(hwnd);
+    std::sort(result.begin(), result.end()); // handles grow with each window: creation order
     return result;
 }
 

@@ -49,7 +49,7 @@ bool WindowExists(HWND hwnd); // any thread
 QWidget* WidgetOf(HWND hwnd);
 // The record of the widget or of its nearest registered ancestor.
 WindowRecord* FindWindowOfWidget(const QWidget* widget);
-// Top-level windows whose owner is hwnd.
+// Top-level windows whose owner is hwnd, in the order they were made.
 std::vector<HWND> OwnedWindows(HWND owner);
 // Child control with that id, first in creation order.
 WindowRecord* FindChild(HWND parent, UINT id);

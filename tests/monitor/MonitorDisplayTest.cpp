@@ -6,6 +6,8 @@
 #include "monitor/MonitorIds.h"
 #include "platform/Registry.h"
 
+#include <cstdio>
+
 using namespace qv::test;
 using qv::monitor::ControlsOf;
 
@@ -17,6 +19,12 @@ TEST(MonitorDisplayRules, VoltsHaveTwoDecimalsAndTemperaturesNone) {
                  {999, "1.00"},  {0, "0.00"},      {-12, "-0.01"}};
     for (const Case& c : cases)
         EXPECT_EQ(qv::monitor::FormatVolt(c.value), c.volts) << c.value;
+    // Written as the original's "%.2f" of the volts, half-way values included (1.005 V is 1.00).
+    for (int mv = -15000; mv <= 15000; ++mv) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.2f", mv * 0.001);
+        ASSERT_EQ(qv::monitor::FormatVolt(mv), expected) << mv;
+    }
     EXPECT_EQ(qv::monitor::FormatTemp(45), "45");
     EXPECT_EQ(qv::monitor::FormatTemp(0), "0");
     EXPECT_EQ(qv::monitor::FormatTemp(-3), "-3");
