@@ -38,6 +38,7 @@
 #include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
+#include "platform/window/DisplayBatch.h"
 
 #include <chrono>
 #include <functional>
@@ -229,8 +230,9 @@ private:
     void RemoteServiceRuns();
     qv::remote::RemoteTrouble m_RemoteTrouble;
 
-    std::optional<qv::RegistryReadScope> m_pollSettings; // the poll's snapshot of the settings
-    std::optional<qv::dev::PollScope> m_pollBoard;       // the poll's reads of the board, grouped
+    std::optional<qv::RegistryReadScope> m_pollSettings;   // the poll's snapshot of the settings
+    std::optional<qv::dev::PollScope> m_pollBoard;         // the poll's reads of the board, grouped
+    std::optional<qv::window::DisplayBatch> m_pollDisplay; // the poll's box changes, shown at its end
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 

@@ -3,8 +3,10 @@
 // next one. The whole poll reads the settings inside one read transaction, so each read costs no
 // transaction of its own, and marks its driver calls as one poll of the board (PollScope), which
 // may group them likewise; both end before the timer is re-armed, and a change saved meanwhile is
-// seen by the next poll. At its end the poll flushes the event log: records that a locked log
-// held back are written, and the poll's records are handed to the log's own thread for the disk.
+// seen by the next poll. The boxes change at the poll's end (DisplayBatch), and only those whose
+// word or state differs from what they showed before it. At its end the poll flushes the event
+// log: records that a locked log held back are written, and the poll's records are handed to the
+// log's own thread for the disk.
 #include "core/CQV_Beep.h"
 #include "core/CQV_Registry.h"
 #include "core/IconResources.h"
@@ -24,8 +26,10 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     }
     m_pollSettings.emplace();
     m_pollBoard.emplace();
+    m_pollDisplay.emplace(m_hWnd);
     m_metrics = {};
     const int nShutdown = Poll(); // 2 to 17, then the metrics file
+    m_pollDisplay.reset();
     m_pollBoard.reset();
     m_pollSettings.reset();
     qv::FlushEventLog();
@@ -49,7 +53,8 @@ int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
     if (!bInPoll)
         return box();
     // The box may stay open for minutes: the snapshots would hold back every later setting and
-    // every change of the board.
+    // every change of the board, and the window shows what the poll found before the box opens.
+    m_pollDisplay.reset();
     m_pollBoard.reset();
     m_pollSettings.reset();
     SetTimer(kWatchdogKeeperTimerId, kPollMs);
@@ -57,6 +62,7 @@ int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
     KillTimer(kWatchdogKeeperTimerId);
     m_pollSettings.emplace();
     m_pollBoard.emplace();
+    m_pollDisplay.emplace(m_hWnd);
     return result;
 }
 

@@ -1,12 +1,15 @@
 #include "PollScope.h"
 
 #include "BoardBackend.h"
+#include "DeviceLine.h"
 
 namespace qv::dev {
 
 PollScope::PollScope() {
-    BoardBackend& backend = ProcessBackend();
-    m_board = backend.ForThread(backend.Locate());
+    const std::string where = LastOpenedBoard();
+    if (where.empty())
+        return; // no driver open: no call of the poll reaches a board
+    m_board = ProcessBackend().ForThread(where);
     if (m_board)
         m_board->BeginPoll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Marks one poll of the monitor on the calling thread: the board's BeginPoll when made, its
-// EndPoll when it goes out of scope, so the backend may group the poll's reads.
+// EndPoll when it goes out of scope, so the backend may group the poll's reads. The board is the
+// one the process's drivers were last opened on, where the poll's calls go.
 namespace qv::dev {
 
 class BoardInterface;
@@ -13,7 +14,7 @@ public:
     PollScope& operator=(const PollScope&) = delete;
 
 private:
-    BoardInterface* m_board; // null when the board cannot be reached: nothing to group
+    BoardInterface* m_board = nullptr; // null when no board can be reached: nothing to group
 };
 
 } // namespace qv::dev

@@ -1,7 +1,6 @@
 // CWnd: text, visibility, enabled state, focus, icons, fonts and controls by id.
 #include "platform/window/CWnd.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/window/ControlWidgets.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/IconTable.h"
@@ -104,19 +103,17 @@ int CWnd::GetWindowTextLength() const {
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    QWidget* w = WidgetOf(m_hWnd);
-    if (!w)
+    WindowRecord* r = Record();
+    if (!r || !r->widget)
         return FALSE;
-    // WA_ForceDisabled is the window's own disabled flag; isEnabled() also counts its parents.
-    const BOOL wasDisabled = w->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
-    if (wasDisabled != (bEnable ? FALSE : TRUE) || !qv::QuietPoll())
-        w->setEnabled(bEnable != FALSE);
+    const BOOL wasDisabled = ControlEnabled(*r) ? FALSE : TRUE;
+    SetControlEnabled(*r, bEnable != FALSE);
     return wasDisabled;
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    QWidget* w = WidgetOf(m_hWnd);
-    return w && !w->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
+    WindowRecord* r = Record();
+    return r && r->widget && ControlEnabled(*r) ? TRUE : FALSE;
 }
 
 // WM_SHOWWINDOW goes out before a change of visibility; minimize and restore change the state

@@ -322,6 +322,8 @@ HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const ch
 }
 
 QString ControlText(const WindowRecord& r) {
+    if (r.heldText)
+        return *r.heldText;
     QWidget* w = r.widget;
     if (!w)
         return {};
@@ -347,6 +349,10 @@ void SetControlText(WindowRecord& r, const QString& text) {
     QWidget* w = r.widget;
     if (!w)
         return;
+    if (HoldForBatch(r)) {
+        r.heldText = text;
+        return;
+    }
     const bool quiet = QuietPoll();
     if (!r.child) {
         if (!quiet || w->windowTitle() != text)
@@ -381,6 +387,26 @@ void SetEditLimit(WindowRecord& r, int nChars) {
 int EditLimit(const WindowRecord& r) {
     auto* e = dynamic_cast<EditWidget*>(r.widget.data());
     return e ? e->m_nLimit : 0;
+}
+
+bool ControlEnabled(const WindowRecord& r) {
+    if (r.heldEnabled)
+        return *r.heldEnabled;
+    // WA_ForceDisabled is the window's own disabled flag; isEnabled() also counts its parents.
+    return r.widget && !r.widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// Changed only when it does change, as the text: enabling repaints the control.
+void SetControlEnabled(WindowRecord& r, bool enabled) {
+    QWidget* w = r.widget;
+    if (!w)
+        return;
+    if (HoldForBatch(r)) {
+        r.heldEnabled = enabled;
+        return;
+    }
+    if (!QuietPoll() || w->testAttribute(Qt::WA_ForceDisabled) == enabled)
+        w->setEnabled(enabled);
 }
 
 void SetButtonStyleBits(WindowRecord& r, UINT style, bool redraw) {

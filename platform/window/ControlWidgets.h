@@ -22,8 +22,14 @@ LRESULT NotifyParentOf(QWidget* widget, UINT code);
 HWND CreateControl(HWND parent, ControlKind kind, UINT id, DWORD style, const char* text, const RECT& pixels,
                    CWnd* object);
 
+// What the control shows, or is to show when an open display batch holds it back.
 QString ControlText(const WindowRecord& r);
 void SetControlText(WindowRecord& r, const QString& text);
+// The control's own enabled flag (its parents not counted), likewise.
+bool ControlEnabled(const WindowRecord& r);
+void SetControlEnabled(WindowRecord& r, bool enabled);
+// True when an open display batch covers the control; it is then listed to be applied at its end.
+bool HoldForBatch(WindowRecord& r);
 // BM_SETSTYLE: the button's style bits; a push button's default look follows BS_DEFPUSHBUTTON.
 void SetButtonStyleBits(WindowRecord& r, UINT style, bool redraw);
 // Shows the icon in an icon static, or nothing for 0.

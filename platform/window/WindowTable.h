@@ -7,10 +7,12 @@
 #include "platform/window/DialogTemplate.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct WindowRecord {
     HICON smallIcon = 0;
     HICON staticIcon = 0; // icon static: the icon shown
     bool destroying = false;
+    // Set while a display batch holds them back (DisplayBatch.h): what the control is to show.
+    std::optional<QString> heldText;
+    std::optional<bool> heldEnabled;
 };
 
 // Adds a record and gives it a fresh handle, stored in the record and on the widget.

@@ -6,7 +6,11 @@
 #include "monitor/MonitorIds.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include <cstdio>
+#include <vector>
 
 using namespace qv::test;
 using qv::monitor::ControlsOf;
@@ -223,4 +227,31 @@ TEST_F(MonitorDisplayTest, MirrorRowIsDisabledWhenItsMonitoringIsOff) {
         }
         m_dlg.reset();
     }
+}
+
+// With the mirror driver there and its monitoring off, each poll first disables the mirror boxes
+// (the channel's row) and then shows the set in them (the mirror step): the boxes end every poll
+// with the set's words, and an idle poll changes no box of the window instead of these twice.
+TEST_F(MonitorDisplayTest, AnIdlePollChangesNoBox) {
+    ASSERT_TRUE(m_board->SetMirrorPresent(true));
+    SetSetting("MIRROR", "Flag", "0");
+    Start(true);
+    PollOnce();
+    const auto& m = qv::monitor::MirrorControlsOf(true);
+    for (int id : {m.boxes[0], m.boxes[1], m.boxes[2]}) {
+        EXPECT_EQ(Text(id), "Good") << id;
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+    int changes = 0;
+    std::vector<QMetaObject::Connection> watched;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* box = qobject_cast<QLineEdit*>(w))
+            watched.push_back(QObject::connect(box, &QLineEdit::textChanged, [&changes] { ++changes; }));
+    ASSERT_GT(watched.size(), 30u);
+    PollOnce();
+    EXPECT_EQ(changes, 0);
+    for (int id : {m.boxes[0], m.boxes[1], m.boxes[2]})
+        EXPECT_EQ(Text(id), "Good") << id;
+    for (const auto& c : watched)
+        QObject::disconnect(c);
 }

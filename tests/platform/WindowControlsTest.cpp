@@ -1,6 +1,7 @@
 // Controls by id: texts and states, notifications, run-time buttons, the list view, data
 // exchange, icons, fonts and the static text colour of OnCtlColor.
 #include "WindowTestDialogs.h"
+#include "platform/window/DisplayBatch.h"
 #include "platform/window/GdiInternal.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
@@ -130,6 +131,59 @@ TEST_F(ControlsTest, ATextOrStateSetAgainLeavesTheControlAlone) {
     dlg.GetDlgItem(IDC_TEST_EDIT)->EnableWindow(FALSE);
     PumpMessagesFor(50);
     EXPECT_GT(paints.Of(edit), 0);
+}
+
+// The monitor's poll sets a box to "Disable" and later in the same poll back to its word: inside a
+// display batch the program reads what it set, the widget changes only at the batch's end and only
+// when the last value differs from what it showed.
+TEST_F(ControlsTest, ADisplayBatchShowsOnlyTheLastValueOfEachControl) {
+    dlg.SetDlgItemText(IDC_TEST_EDIT, "Good");
+    dlg.ShowWindow(SW_SHOW);
+    auto* edit = qobject_cast<QLineEdit*>(WidgetOf(dlg.GetDlgItem(IDC_TEST_EDIT)->m_hWnd));
+    auto* label = qobject_cast<QLabel*>(WidgetOf(dlg.GetDlgItem(IDC_TEST_STATIC)->m_hWnd));
+    ASSERT_TRUE(edit && label);
+    PaintCounter paints;
+    paints.Watch(edit);
+    paints.Watch(label);
+    PumpMessagesFor(50);
+    paints.Clear();
+    {
+        DisplayBatch batch(dlg.m_hWnd);
+        CWnd* box = dlg.GetDlgItem(IDC_TEST_EDIT);
+        box->SetWindowText("Disable");
+        EXPECT_EQ(box->EnableWindow(FALSE), FALSE) << "it was enabled";
+        CString text;
+        box->GetWindowText(text);
+        EXPECT_STREQ(text, "Disable");
+        EXPECT_FALSE(box->IsWindowEnabled());
+        EXPECT_EQ(edit->text(), "Good") << "held until the batch ends";
+        box->SetWindowText("Good");
+        EXPECT_EQ(box->EnableWindow(TRUE), TRUE) << "it was disabled, as the program set it";
+        dlg.SetDlgItemText(IDC_TEST_STATIC, "changed");
+        EXPECT_NE(label->text(), "changed");
+    }
+    EXPECT_EQ(label->text(), "changed");
+    EXPECT_EQ(edit->text(), "Good");
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_EQ(dlg.CountCommand(EN_CHANGE, IDC_TEST_EDIT), 1) << "the edit box was not touched";
+    PumpMessagesFor(50);
+    EXPECT_EQ(paints.Of(edit), 0);
+    EXPECT_GT(paints.Of(label), 0);
+}
+
+// Only the dialog named is held; a control destroyed while held is skipped at the end.
+TEST_F(ControlsTest, ADisplayBatchHoldsOnlyItsDialog) {
+    CTestDialog other;
+    ASSERT_TRUE(other.Create(IDD_TEST));
+    auto* otherEdit = qobject_cast<QLineEdit*>(WidgetOf(other.GetDlgItem(IDC_TEST_EDIT)->m_hWnd));
+    {
+        DisplayBatch batch(dlg.m_hWnd);
+        other.SetDlgItemText(IDC_TEST_EDIT, "at once");
+        EXPECT_EQ(otherEdit->text(), "at once");
+        dlg.SetDlgItemText(IDC_TEST_EDIT, "held");
+        dlg.GetDlgItem(IDC_TEST_EDIT)->DestroyWindow();
+    }
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_EDIT), nullptr);
 }
 
 TEST_F(ControlsTest, AnEditShowsTheBeginningOfItsTextSetAgain) {
