@@ -317,6 +317,10 @@ const char* LineRoleKey(LineRole role) {
 }
 
 ParsedDescription ParseBoardDescription(std::string_view text) {
+    // Editors on other systems put a byte-order mark before the first key; it is not part of it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     return Parser().Run(text);
 }
 

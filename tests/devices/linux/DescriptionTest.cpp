@@ -37,9 +37,13 @@ TEST(DescriptionTest, APanelDescriptionNamesEveryChannelLineAndDevice) {
 }
 
 TEST(DescriptionTest, TheSimulatedBoardNeedsOnlyItsLine) {
-    const ParsedDescription p = ParseBoardDescription("; a panel without its hardware\nbackend = sim\n");
-    ASSERT_TRUE(p.board);
-    EXPECT_EQ(p.board->backend, BackendKind::Sim);
+    // Also when an editor wrote a byte-order mark before it, with CRLF line ends.
+    for (const char* text : {"; a panel without its hardware\nbackend = sim\n", "\xEF\xBB\xBF"
+                                                                                "backend = sim\r\n"}) {
+        const ParsedDescription p = ParseBoardDescription(text);
+        ASSERT_TRUE(p.board) << p.fault.reason;
+        EXPECT_EQ(p.board->backend, BackendKind::Sim);
+    }
 }
 
 // The commented example that ships in install/ says what a panel like the recorded one has.
