@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -133,6 +134,59 @@ TEST_F(SimPollTest, UnchangedMasksNeedNoWrite) {
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->watchdog.maskAlarm, 0);
     EXPECT_EQ(s->watchdog.maskLamp, 0);
+}
+
+// What another process changes between two polls, after a first poll that has read (and kept)
+// every row the second one reads: the second poll sees the board as it now is.
+TEST_F(SimPollTest, EveryChangeBetweenPollsReachesTheNext) {
+    struct Case {
+        const char* what;
+        std::function<bool(Board&)> before; // before the first poll
+        std::function<bool(Board&, ManualClock&)> change;
+        int volt, event11, alarm; // as the second poll reads them; -1: the call fails
+    };
+    const Case cases[] = {
+        {"a reset board", [](Board& b) { return b.SetValue(2, 13500); },
+         [](Board& b, ManualClock&) { return b.Reset(); }, 12000, 0, 0},
+        {"a call no longer failing", [](Board& b) { return b.SetCallFailing(Call::GetCurrentVolt, true); },
+         [](Board& b, ManualClock&) { return b.SetCallFailing(Call::GetCurrentVolt, false); }, 12000, 0, 0},
+        {"a call made to fail", [](Board&) { return true; },
+         [](Board& b, ManualClock&) { return b.SetCallFailing(Call::GetCurrentVolt, true); }, -1, 0, 0},
+        {"a countdown run out", [](Board&) { return true; },
+         [](Board&, ManualClock& c) {
+             c.Advance(5000);
+             return true;
+         },
+         12000, 1, 1},
+    };
+    auto read = [this](Call call) {
+        int v = -1;
+        int ok = 0;
+        if (call == Call::GetCurrentVolt)
+            ok = m_drv.GetCurrentVolt(2, &v);
+        else if (call == Call::GetEvent)
+            ok = m_drv.GetEvent(11, &v);
+        else
+            ok = m_drv.GetWarningOut(3, &v);
+        return ok == 1 ? v : -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_other.Reset());
+        ASSERT_EQ(m_drv.SetWdtMask(3, 0), 1); // expiry switches the alarm output on
+        ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
+        ASSERT_TRUE(c.before(m_other));
+        {
+            PollScope poll;
+            for (Call call : {Call::GetCurrentVolt, Call::GetEvent, Call::GetWarningOut})
+                read(call);
+        }
+        ASSERT_TRUE(c.change(m_other, m_clock));
+        PollScope poll;
+        EXPECT_EQ(read(Call::GetCurrentVolt), c.volt);
+        EXPECT_EQ(read(Call::GetEvent), c.event11);
+        EXPECT_EQ(read(Call::GetWarningOut), c.alarm);
+    }
 }
 
 } // namespace
