@@ -1,6 +1,7 @@
 #include "platform/Power.h"
 
 #include "platform/StateDir.h"
+#include "platform/SystemLog.h"
 #include "platform/Version.h"
 
 #include <fcntl.h>
@@ -12,12 +13,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -72,25 +76,6 @@ BOOL RecordDryRun(UINT flags) {
     return whole ? TRUE : Fail(ERROR_ACCESS_DENIED);
 }
 
-// Runs the command (no shell) and waits for it: systemctl returns once the job is queued.
-BOOL RunCommand(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return Fail(ERROR_FILE_NOT_FOUND);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return Fail(ERROR_INVALID_FUNCTION);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Fail(ERROR_ACCESS_DENIED);
-    return TRUE;
-}
-
 bool IsNtFamily() {
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
@@ -98,7 +83,7 @@ bool IsNtFamily() {
 }
 
 BOOL RunSystemd(UINT flags) {
-    return RunCommand(qv::SystemdCommand(flags));
+    return qv::RunPowerCommand(qv::SystemdCommand(flags), qv::kPowerCommandWait);
 }
 
 } // namespace
@@ -221,6 +206,58 @@ PowerBackend PowerBackendFor(const char* value) {
     if (std::strcmp(value, "systemd") == 0)
         return PowerBackend::Systemd;
     return PowerBackend::Unknown;
+}
+
+// The command's end is awaited on a thread of its own, so a command that hangs (a login manager
+// that does not answer) holds the caller, the window thread, for at most wait; its late end is
+// then told to syslog when it failed.
+BOOL RunPowerCommand(const std::vector<std::string>& args, std::chrono::milliseconds wait) {
+    if (args.empty())
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return Fail(ERROR_FILE_NOT_FOUND);
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool late = false; // the caller stopped waiting
+        DWORD error = ERROR_SUCCESS;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, pid, name = args[0]] {
+        int status = 0;
+        pid_t got = 0;
+        do
+            got = ::waitpid(pid, &status, 0);
+        while (got < 0 && errno == EINTR);
+        const DWORD error = got < 0                                       ? ERROR_INVALID_FUNCTION
+                            : (!WIFEXITED(status) || WEXITSTATUS(status)) ? ERROR_ACCESS_DENIED
+                                                                          : ERROR_SUCCESS;
+        std::unique_lock lock(outcome->mutex);
+        outcome->done = true;
+        outcome->error = error;
+        outcome->ended.notify_all();
+        if (outcome->late && error != ERROR_SUCCESS) {
+            lock.unlock();
+            SystemLog(kLogError, program_invocation_short_name,
+                      "the power request's " + name + " failed after it was left running");
+        }
+    }).detach();
+    std::unique_lock lock(outcome->mutex);
+    if (!outcome->ended.wait_for(lock, wait, [&] { return outcome->done; })) {
+        outcome->late = true;
+        lock.unlock();
+        SystemLog(kLogWarning, program_invocation_short_name,
+                  "the power request's " + args[0] + " has not ended after " + std::to_string(wait.count()) +
+                      " ms; it is left running");
+        return TRUE; // started: systemctl returns once the job is queued, so a slow one is not refused
+    }
+    return outcome->error == ERROR_SUCCESS ? TRUE : Fail(outcome->error);
 }
 
 std::string DescribeExitFlags(UINT flags) {

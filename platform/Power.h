@@ -12,6 +12,7 @@
 // Any other value refuses every request.
 #include "platform/Handles.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,13 @@ std::string DescribeExitFlags(UINT flags);
 
 // The command the systemd backend runs for the flags (started without a shell).
 std::vector<std::string> SystemdCommand(UINT flags);
+
+// How long ExitWindowsEx waits for that command; past it the request counts as started.
+inline constexpr std::chrono::milliseconds kPowerCommandWait{300};
+
+// Runs the command without a shell and waits for its end at most wait: TRUE when it succeeded or
+// is still running then (a late failure goes to syslog); FALSE with the last error
+// ERROR_FILE_NOT_FOUND when it cannot be started, ERROR_ACCESS_DENIED when it failed.
+BOOL RunPowerCommand(const std::vector<std::string>& args, std::chrono::milliseconds wait);
 
 } // namespace qv

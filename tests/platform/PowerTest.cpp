@@ -2,11 +2,13 @@
 // sets anything else, so no test can shut down, reboot or log off this machine.
 #include "platform/Power.h"
 #include "platform/NamedMutex.h"
+#include "tests/support/SyslogSink.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -215,6 +217,35 @@ TEST(PowerBackend, SystemdCommands) {
                 ElementsAre("systemctl", "--no-ask-password", "reboot", "--ignore-inhibitors"));
     EXPECT_THAT(qv::SystemdCommand(EWX_LOGOFF),
                 ElementsAre("loginctl", "--no-ask-password", "terminate-session", ""));
+}
+
+// The systemd backend's command, through harmless stand-ins: its outcome when it ends in time,
+// and a command that does not end holds the caller only for the wait (the window thread must go
+// on polling), its late failure told to syslog.
+TEST_F(PowerTest, APowerCommandIsAwaitedOnlyForItsWait) {
+    using namespace std::chrono;
+    struct Case {
+        std::vector<std::string> args;
+        BOOL result;
+        DWORD error;
+    } cases[] = {{{"true"}, TRUE, 0},
+                 {{"false"}, FALSE, ERROR_ACCESS_DENIED},
+                 {{"/nonexistent/qvtest-no-such-program"}, FALSE, ERROR_FILE_NOT_FOUND},
+                 {{}, FALSE, ERROR_INVALID_PARAMETER}};
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(qv::RunPowerCommand(c.args, seconds(10)), c.result) << testing::PrintToString(c.args);
+        if (!c.result) {
+            EXPECT_EQ(GetLastError(), c.error) << testing::PrintToString(c.args);
+        }
+    }
+
+    qv::test::SyslogSink syslog(m_state.path());
+    const auto start = steady_clock::now();
+    EXPECT_TRUE(qv::RunPowerCommand({"sh", "-c", "sleep 2; exit 3"}, milliseconds(50)));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1500)) << "waited for the command's end";
+    EXPECT_FALSE(syslog.WaitFor("has not ended after 50 ms", 2000).empty());
+    EXPECT_FALSE(syslog.WaitFor("the power request's sh failed after it was left running", 10000).empty());
 }
 
 } // namespace
