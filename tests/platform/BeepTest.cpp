@@ -103,7 +103,8 @@ TEST_F(BeepTest, StartBeepReturnsAtOnceAndSwitchesTheSpeakerOffAfterTheTone) {
         std::ifstream in(device, std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
         std::vector<input_event> list(bytes.size() / sizeof(input_event));
-        std::memcpy(list.data(), bytes.data(), list.size() * sizeof(input_event));
+        if (!list.empty()) // nothing written yet: no copy from or to a null pointer
+            std::memcpy(list.data(), bytes.data(), list.size() * sizeof(input_event));
         return list;
     };
     const auto start = Clock::now();
