@@ -15,7 +15,9 @@ constexpr const char* kMutexName = "ORVANE_PROPERTY_MUTEX";
 constexpr const char* kTitle = "Orvane Property";
 } // namespace
 
-CConfigApp::CConfigApp() : CWinApp("qvconfig") {}
+CConfigApp::CConfigApp() : CWinApp("qvconfig") {
+    m_bNeedsDisplay = true; // the sheet is all it is
+}
 
 CConfigApp::~CConfigApp() = default;
 

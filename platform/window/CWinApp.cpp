@@ -77,7 +77,13 @@ int AfxWinMain(int argc, char** argv) {
     if (!QCoreApplication::instance()) {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            std::fprintf(stderr, "%s: no display; running offscreen\n", argc > 0 ? argv[0] : "program");
+            const char* name = argc > 0 ? argv[0] : "program";
+            if (app->m_bNeedsDisplay) {
+                std::fprintf(stderr, "%s: needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n",
+                             name);
+                return 1;
+            }
+            std::fprintf(stderr, "%s: no display; running offscreen\n", name);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
         // Kept to the end of the process: window objects may still go away in static destructors.

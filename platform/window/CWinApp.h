@@ -44,6 +44,9 @@ public:
     LPCTSTR m_pszAppName;
     LPTSTR m_lpCmdLine;
     CWnd* m_pMainWnd = nullptr;
+    // A program that is nothing but its windows sets this: without a display it ends with a
+    // message instead of running offscreen where nobody can see it.
+    bool m_bNeedsDisplay = false;
 
 private:
     std::string m_cmdLine;

@@ -78,7 +78,7 @@ TEST_F(ToolEnvironment, HelpNeedsNoDisplay) {
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    for (const char* tool : {"qvreg", "qvevents", "qvsim", "qvshot"}) {
+    for (const char* tool : {"qvreg", "qvevents", "qvsim", "qvshot", "qvconfig"}) {
         const std::string out = m_errors.file("help.txt");
         const ToolRun run = RunTool({tool, "--help"}, out);
         EXPECT_EQ(run.status, 0) << tool << ": " << run.err;
@@ -86,6 +86,11 @@ TEST_F(ToolEnvironment, HelpNeedsNoDisplay) {
         const std::string help((std::istreambuf_iterator<char>(in)), {});
         EXPECT_THAT(help, HasSubstr("sage:")) << tool;
     }
+    // The settings program is nothing but its sheet: without a display it says so and ends,
+    // rather than waiting offscreen where nobody can answer it.
+    const ToolRun config = RunTool({"qvconfig"});
+    EXPECT_EQ(config.status, 1) << config.err;
+    EXPECT_THAT(config.err, HasSubstr("needs a display"));
     if (!platform.empty())
         ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
