@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QValidator>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qv::window {
@@ -105,20 +106,36 @@ public:
     // The length of the text before the change being checked.
     qsizetype m_nLength;
 
+    // The program's own text, kept whole whatever the limit.
+    void SetProgramText(const QString& text) {
+        m_bProgramText = true;
+        setText(text);
+        m_bProgramText = false;
+    }
+
 private:
     class TypingLimit : public QValidator {
     public:
         explicit TypingLimit(EditWidget* edit) : QValidator(edit), m_edit(edit) {}
-        State validate(QString& input, int&) const override {
+        // What was typed or pasted past the limit is cut off, its end first, as the original's
+        // edit box did with a paste; a key pressed at the limit so brings nothing.
+        State validate(QString& input, int& pos) const override {
             const int limit = m_edit->m_nLimit;
-            if (limit > 0 && input.size() > limit && input.size() > m_edit->m_nLength)
+            if (m_edit->m_bProgramText || limit <= 0 || input.size() <= limit ||
+                input.size() <= m_edit->m_nLength)
+                return Acceptable;
+            const qsizetype excess = input.size() - std::max<qsizetype>(limit, m_edit->m_nLength);
+            if (excess > pos) // not all of it before the cursor: not an insertion
                 return Invalid;
+            input.remove(pos - excess, excess);
+            pos -= static_cast<int>(excess);
             return Acceptable;
         }
 
     private:
         EditWidget* m_edit;
     };
+    bool m_bProgramText = false;
 
 protected:
 protected:
@@ -364,8 +381,12 @@ void SetControlText(WindowRecord& r, const QString& text) {
         if (!quiet || l->text() != text)
             l->setText(text);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!quiet || e->text() != text)
-            e->setText(text);
+        if (!quiet || e->text() != text) {
+            if (auto* edit = dynamic_cast<EditWidget*>(e))
+                edit->SetProgramText(text);
+            else
+                e->setText(text);
+        }
         if (!quiet || e->cursorPosition() != 0 || e->hasSelectedText())
             e->setCursorPosition(0); // a text wider than the box shows its beginning
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {

@@ -9,6 +9,7 @@
 #include "platform/window/SpinWidget.h"
 #include "platform/window/WindowTable.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -185,6 +186,23 @@ TEST_F(InputsTest, TypingStopsAtTheLimitButTheProgramsTextStaysWhole) {
         PressKey(dlg, key);
     EXPECT_EQ(Text(IDC_NUMBER), "123");
     EXPECT_EQ(edit->GetLimitText(), 3u);
+
+    // A paste keeps what fits, at the end or between, and the rest is cut off.
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit->m_hWnd));
+    ASSERT_NE(line, nullptr);
+    struct Case {
+        const char* before;
+        int cursor;
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        {"1", 1, "23456", "123"}, {"13", 1, "2xyz", "123"}, {"123", 3, "4", "123"}, {"", 0, "ab", "ab"}};
+    for (const Case& c : cases) {
+        edit->SetWindowText(c.before);
+        line->setCursorPosition(c.cursor);
+        line->insert(c.pasted);
+        EXPECT_EQ(Text(IDC_NUMBER), c.after) << c.before << " + " << c.pasted;
+    }
 }
 
 TEST(LocalHost, TheHostEntryLeavesLoopbackOutUnlessItIsAll) {
