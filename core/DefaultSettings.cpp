@@ -8,9 +8,9 @@
 namespace {
 
 // Default text for one access number of a walk; null: nothing to put into the buffer.
-using DefaultText = std::function<const char*(const qv::RegistryValueSpec* value)>;
+using DefaultText = std::function<const char*(const qv::RegistryValueEntry* value)>;
 
-const char* TableDefault(const qv::RegistryValueSpec* value) {
+const char* TableDefault(const qv::RegistryValueEntry* value) {
     return value ? value->defaultText : nullptr;
 }
 
@@ -23,7 +23,7 @@ void PutText(char (&buffer)[256], const char* text) {
 // too long for the buffer) gets its default. An existing value is never examined or replaced. The
 // first failing read of a missing key creates the key, so the rest of the walk fills it too.
 int WalkDefaults(const char* keyName, const DefaultText& defaultFor) {
-    const qv::RegistryKeySpec& keyLayout = *qv::FindRegistryKey(keyName);
+    const qv::RegistryKeyEntry& keyLayout = *qv::FindRegistryKey(keyName);
     CQV_Registry reg(keyName);
     int status = ERROR_SUCCESS;
     for (int access = keyLayout.firstWalked; access <= keyLayout.lastWalked; ++access) {
@@ -94,7 +94,7 @@ int CQV_Registry::CreateDefaultRegSmart() {
 }
 
 int CQV_Registry::CreateDefaultRegWdt2(int nEnable, const char* pTimeout) {
-    return WalkDefaults("WDT", [&](const qv::RegistryValueSpec* value) -> const char* {
+    return WalkDefaults("WDT", [&](const qv::RegistryValueEntry* value) -> const char* {
         if (value && value->access == 0)
             return nEnable == 1 ? "1" : "0";
         if (value && value->access == 9 && pTimeout)

@@ -4,7 +4,7 @@ namespace qv {
 namespace {
 
 // The item layout shared by the monitored items: error actions at access numbers 0 to 7.
-constexpr RegistryValueSpec kVolt[] = {
+constexpr RegistryValueEntry kVolt[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -15,7 +15,7 @@ constexpr RegistryValueSpec kVolt[] = {
     {7, "Shutdown", "0"},
 };
 
-constexpr RegistryValueSpec kTemp[] = {
+constexpr RegistryValueEntry kTemp[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -28,7 +28,7 @@ constexpr RegistryValueSpec kTemp[] = {
 
 // Two universal inputs in one key: the second one's values end in 2 and share the one "Event";
 // access number 8 selects nothing.
-constexpr RegistryValueSpec kInput[] = {
+constexpr RegistryValueEntry kInput[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -46,7 +46,7 @@ constexpr RegistryValueSpec kInput[] = {
     {15, "Shutdown2", "0"},
 };
 
-constexpr RegistryValueSpec kWdt[] = {
+constexpr RegistryValueEntry kWdt[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -59,7 +59,7 @@ constexpr RegistryValueSpec kWdt[] = {
     {9, "Timeout", "5"}, // watchdog time in seconds
 };
 
-constexpr RegistryValueSpec kLight[] = {
+constexpr RegistryValueEntry kLight[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -69,7 +69,7 @@ constexpr RegistryValueSpec kLight[] = {
     {6, "Popedit", "Backlight Blowout Error"},
 };
 
-constexpr RegistryValueSpec kMirror[] = {
+constexpr RegistryValueEntry kMirror[] = {
     {0, "Flag", "0"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -80,7 +80,7 @@ constexpr RegistryValueSpec kMirror[] = {
     {7, "Turnoff", "0"}, // idle seconds before the mirrored disk goes to standby, 0 = never
 };
 
-constexpr RegistryValueSpec kSmart[] = {
+constexpr RegistryValueEntry kSmart[] = {
     {0, "Flag", "1"},
     {1, "Event", "1"},
     {2, "Alarm", "1"},
@@ -92,24 +92,24 @@ constexpr RegistryValueSpec kSmart[] = {
     {8, "Logfile", "0"},
 };
 
-constexpr RegistryValueSpec kMisc[] = {
+constexpr RegistryValueEntry kMisc[] = {
     {0, "Flag", "1"}, // remote reset enabled
     {1, "ShutForce", "0"},
 };
 
-constexpr RegistryValueSpec kInvert[] = {
+constexpr RegistryValueEntry kInvert[] = {
     {10, "Dout", "0"},
     {11, "Alarm", "0"},
     {12, "Lamp", "0"},
 };
 
-constexpr RegistryValueSpec kRetry[] = {
+constexpr RegistryValueEntry kRetry[] = {
     {20, "Retry", "180"}, // further attempts to open the driver
     {21, "Wait", "1000"}, // milliseconds between them
 };
 
 // "Interface", "Server1" and "Server2" default to the dotted text of the IPv4 address 0.
-constexpr RegistryValueSpec kNetRas[] = {
+constexpr RegistryValueEntry kNetRas[] = {
     {0, "Flag", "0"},
     {1, "Voltate", "1"},
     {2, "Tempture", "1"},
@@ -128,7 +128,7 @@ constexpr RegistryValueSpec kNetRas[] = {
 };
 
 // Raw readings of the board's hardware monitor as two hexadecimal digits, from access number 2 on.
-constexpr RegistryValueSpec kLimit[] = {
+constexpr RegistryValueEntry kLimit[] = {
     {0, "VoltTime", "5"},     {1, "VcoreALimit", "8"}, {2, "VcoreBUp", "54"}, {3, "VcoreBLow", "47"},
     {4, "P33Up", "DF"},       {5, "P33Low", "BE"},     {6, "P50Up", "C9"},    {7, "P50Low", "AB"},
     {8, "P12Up", "DE"},       {9, "P12Low", "AC"},     {10, "M50Up", "42"},   {11, "M50Low", "29"},
@@ -136,7 +136,7 @@ constexpr RegistryValueSpec kLimit[] = {
     {16, "WarningVolt", "0"},
 };
 
-constexpr RegistryKeySpec kKeys[] = {
+constexpr RegistryKeyEntry kKeys[] = {
     {"WDT", true, 0, 9, kWdt},       {"INPUT", true, 0, 15, kInput},   {"VOLT", true, 0, 7, kVolt},
     {"TEMP", false, 0, 7, kTemp},    {"MISC", true, 0, 1, kMisc},      {"LIGHT", true, 0, 6, kLight},
     {"MIRROR", true, 0, 7, kMirror}, {"NETRAS", true, 0, 13, kNetRas}, {"INVERT", true, 10, 12, kInvert},
@@ -145,27 +145,27 @@ constexpr RegistryKeySpec kKeys[] = {
 
 } // namespace
 
-std::span<const RegistryKeySpec> RegistryLayout() {
+std::span<const RegistryKeyEntry> RegistryLayout() {
     return kKeys;
 }
 
-const RegistryKeySpec* FindRegistryKey(std::string_view key) {
-    for (const RegistryKeySpec& keyLayout : kKeys) {
+const RegistryKeyEntry* FindRegistryKey(std::string_view key) {
+    for (const RegistryKeyEntry& keyLayout : kKeys) {
         if (key == keyLayout.key)
             return &keyLayout;
     }
     return nullptr;
 }
 
-const RegistryKeySpec& RegistryLayoutFor(std::string_view key) {
-    const RegistryKeySpec* keyLayout = FindRegistryKey(key);
+const RegistryKeyEntry& RegistryLayoutFor(std::string_view key) {
+    const RegistryKeyEntry* keyLayout = FindRegistryKey(key);
     if (keyLayout && keyLayout->selectsLayout)
         return *keyLayout;
     return *FindRegistryKey("VOLT");
 }
 
-const RegistryValueSpec* FindRegistryValue(const RegistryKeySpec& key, int access) {
-    for (const RegistryValueSpec& value : key.values) {
+const RegistryValueEntry* FindRegistryValue(const RegistryKeyEntry& key, int access) {
+    for (const RegistryValueEntry& value : key.values) {
         if (value.access == access)
             return &value;
     }
@@ -173,7 +173,7 @@ const RegistryValueSpec* FindRegistryValue(const RegistryKeySpec& key, int acces
 }
 
 const char* RegistryValueName(std::string_view key, int access) {
-    const RegistryValueSpec* value = FindRegistryValue(RegistryLayoutFor(key), access);
+    const RegistryValueEntry* value = FindRegistryValue(RegistryLayoutFor(key), access);
     return value ? value->name : "";
 }
 

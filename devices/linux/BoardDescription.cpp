@@ -233,7 +233,7 @@ private:
         const std::vector<std::string_view> f = Fields(value);
         if (f.size() < 2)
             return Fail(n, std::string(key) + " = chip input, for example nct6775 in1");
-        SensorSpec s;
+        SensorEntry s;
         s.line = n;
         s.chip = std::string(f[0]);
         s.input = std::string(f[1]);
@@ -250,7 +250,7 @@ private:
         m_board.sensors[channel] = s;
     }
 
-    bool Option(int n, std::string_view field, SensorSpec& s) {
+    bool Option(int n, std::string_view field, SensorEntry& s) {
         const auto eq = field.find('=');
         const std::string_view name = field.substr(0, eq);
         const std::string_view text = eq == std::string_view::npos ? "" : field.substr(eq + 1);
@@ -285,7 +285,7 @@ private:
         if (role < 0)
             return UnknownKey(n, key);
         const std::vector<std::string_view> f = Fields(value);
-        LineSpec l;
+        LineEntry l;
         l.line = n;
         int offset = -1;
         if (f.size() < 2 || f.size() > 3 || !ParseInt(f[1], offset) || offset < 0 || offset > 65535)
@@ -295,10 +295,10 @@ private:
         l.chip = std::string(f[0]);
         l.offset = static_cast<unsigned>(offset);
         l.activeLow = f.size() == 3;
-        for (const auto& [other, spec] : m_board.lines)
-            if (spec.chip == l.chip && spec.offset == l.offset)
+        for (const auto& [other, entry] : m_board.lines)
+            if (entry.chip == l.chip && entry.offset == l.offset)
                 return Fail(n, l.chip + " line " + std::to_string(offset) + " is already " +
-                                   LineRoleKey(other) + " (line " + std::to_string(spec.line) + ")");
+                                   LineRoleKey(other) + " (line " + std::to_string(entry.line) + ")");
         m_board.lines[static_cast<LineRole>(role)] = l;
     }
 

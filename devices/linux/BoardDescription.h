@@ -14,7 +14,7 @@ namespace qv::hw {
 enum class BackendKind { Sim, Linux };
 
 // A voltage (mV) or temperature (°C) channel on a hwmon chip: reading x scale + offset.
-struct SensorSpec {
+struct SensorEntry {
     int line = 0;
     std::string chip;  // hwmon name ("nct6775") or lm-sensors' full name ("nct6775-isa-0290")
     std::string input; // "in1", "temp2"
@@ -29,7 +29,7 @@ enum class LineRole { Alarm, Lamp, Dout, Input1, Input2, BacklightFailure, IdeEr
 inline constexpr int kLineRoleCount = 7;
 const char* LineRoleKey(LineRole role); // its key in [gpio]
 
-struct LineSpec {
+struct LineEntry {
     int line = 0;
     std::string chip; // as libgpiod looks it up: "gpiochip0", a number, a label or a path
     unsigned offset = 0;
@@ -44,10 +44,10 @@ struct NamedObject {
 
 struct BoardDescription {
     BackendKind backend = BackendKind::Sim;
-    std::string sysfs = "/sys";        // where sysfs is mounted (a recorded tree in tests)
-    std::string record;                // tests: the device nodes are files in this folder; empty: real ones
-    std::map<int, SensorSpec> sensors; // by channel, 0..8
-    std::map<LineRole, LineSpec> lines;
+    std::string sysfs = "/sys";         // where sysfs is mounted (a recorded tree in tests)
+    std::string record;                 // tests: the device nodes are files in this folder; empty: real ones
+    std::map<int, SensorEntry> sensors; // by channel, 0..8
+    std::map<LineRole, LineEntry> lines;
     std::optional<NamedObject> watchdog;             // device node path
     std::optional<NamedObject> backlight;            // name below class/backlight
     std::optional<NamedObject> mirror;               // md array name below block

@@ -13,15 +13,15 @@ bool IsOutput(LineRole role) {
 } // namespace
 
 bool BoardLines::Check(DescriptionFault& fault) {
-    for (const auto& [role, spec] : m_specs) {
-        const std::optional<unsigned> count = m_port.LineCount(spec.chip);
+    for (const auto& [role, entry] : m_described) {
+        const std::optional<unsigned> count = m_port.LineCount(entry.chip);
         if (!count) {
-            fault = {spec.line, "gpio chip \"" + spec.chip + "\" not found"};
+            fault = {entry.line, "gpio chip \"" + entry.chip + "\" not found"};
             return false;
         }
-        if (spec.offset >= *count) {
-            fault = {spec.line, "line " + std::to_string(spec.offset) + " out of range: " + spec.chip +
-                                    " has " + std::to_string(*count) + " lines"};
+        if (entry.offset >= *count) {
+            fault = {entry.line, "line " + std::to_string(entry.offset) + " out of range: " + entry.chip +
+                                     " has " + std::to_string(*count) + " lines"};
             return false;
         }
     }
@@ -29,15 +29,15 @@ bool BoardLines::Check(DescriptionFault& fault) {
 }
 
 GpioLine* BoardLines::Line(LineRole role) {
-    const auto spec = m_specs.find(role);
-    if (spec == m_specs.end())
+    const auto found = m_described.find(role);
+    if (found == m_described.end())
         return nullptr;
     std::unique_ptr<GpioLine>& line = m_lines[static_cast<std::size_t>(role)];
     if (!line) {
-        line =
-            m_port.Request(spec->second.chip, spec->second.offset, IsOutput(role), spec->second.activeLow, 0);
+        line = m_port.Request(found->second.chip, found->second.offset, IsOutput(role),
+                              found->second.activeLow, 0);
         if (!line)
-            ReportOnce(spec->second.chip + " line " + std::to_string(spec->second.offset) + " (" +
+            ReportOnce(found->second.chip + " line " + std::to_string(found->second.offset) + " (" +
                        LineRoleKey(role) + ") cannot be had: busy, missing or not permitted");
     }
     return line.get();

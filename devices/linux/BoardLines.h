@@ -13,12 +13,13 @@ namespace qv::hw {
 
 class BoardLines {
 public:
-    BoardLines(GpioPort& port, const std::map<LineRole, LineSpec>& specs) : m_port(port), m_specs(specs) {}
+    BoardLines(GpioPort& port, const std::map<LineRole, LineEntry>& described)
+        : m_port(port), m_described(described) {}
 
     // Every described chip is there and has the line; false with the fault (and its line).
     bool Check(DescriptionFault& fault);
 
-    bool Has(LineRole role) const { return m_specs.count(role) != 0; }
+    bool Has(LineRole role) const { return m_described.count(role) != 0; }
     bool Get(LineRole role, int& value);
     bool Set(LineRole role, int value);
 
@@ -26,7 +27,7 @@ private:
     GpioLine* Line(LineRole role);
 
     GpioPort& m_port;
-    const std::map<LineRole, LineSpec>& m_specs;
+    const std::map<LineRole, LineEntry>& m_described; // the description's lines, by role
     std::array<std::unique_ptr<GpioLine>, kLineRoleCount> m_lines;
 };
 

@@ -31,30 +31,30 @@ int ChannelValue(long long reading, bool temperature, double scale, double offse
     return static_cast<int>(std::lround(value));
 }
 
-std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpec& spec, bool temperature,
+std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEntry& entry, bool temperature,
                                          std::string& fault) {
-    const std::optional<std::string> folder = FindHwmonChip(sysfs, spec.chip, fault);
+    const std::optional<std::string> folder = FindHwmonChip(sysfs, entry.chip, fault);
     if (!folder)
         return std::nullopt;
     HwmonSensor s;
     s.temperature = temperature;
-    s.base = *folder + "/" + spec.input;
-    s.scale = spec.scale;
-    s.offset = spec.offset;
-    s.min = spec.min;
-    s.max = spec.max;
+    s.base = *folder + "/" + entry.input;
+    s.scale = entry.scale;
+    s.offset = entry.offset;
+    s.min = entry.min;
+    s.max = entry.max;
     const auto missing = [&](const std::string& file, const char* option) {
-        fault = "chip \"" + spec.chip + "\" has no " + file;
+        fault = "chip \"" + entry.chip + "\" has no " + file;
         if (option)
             fault += std::string("; give ") + option + "= in the description";
         return std::nullopt;
     };
     if (!sysfs.Exists(s.base + "_input"))
-        return missing(spec.input + "_input", nullptr);
+        return missing(entry.input + "_input", nullptr);
     if (!s.max && !sysfs.Exists(s.base + "_max"))
-        return missing(spec.input + "_max", "max");
+        return missing(entry.input + "_max", "max");
     if (!temperature && !s.min && !sysfs.Exists(s.base + "_min"))
-        return missing(spec.input + "_min", "min");
+        return missing(entry.input + "_min", "min");
     s.chipLimits = !s.max && (temperature || !s.min);
     s.alarmFile = s.chipLimits && sysfs.Exists(s.base + "_alarm");
     return s;

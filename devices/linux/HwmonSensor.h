@@ -26,7 +26,7 @@ struct HwmonSensor {
 int ChannelValue(long long reading, bool temperature, double scale, double offset);
 
 // Finds the chip and checks the files the channel needs; nullopt with the reason in fault.
-std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorSpec& spec, bool temperature,
+std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEntry& entry, bool temperature,
                                          std::string& fault);
 
 // Each read names in unreadable the first of the channel's files it could not read (below the

@@ -45,12 +45,12 @@ bool LinuxBoard::ResolveDriver() {
     if (m_driverResolved)
         return true;
     std::map<int, HwmonSensor> sensors;
-    for (const auto& [channel, spec] : m_description.sensors) {
+    for (const auto& [channel, entry] : m_description.sensors) {
         std::string fault;
         const std::optional<HwmonSensor> s =
-            ResolveSensor(m_sysfs, spec, IsKind(channel, ChannelKind::Temperature), fault);
+            ResolveSensor(m_sysfs, entry, IsKind(channel, ChannelKind::Temperature), fault);
         if (!s)
-            return Refuse({spec.line, fault});
+            return Refuse({entry.line, fault});
         sensors.emplace(channel, *s);
     }
     DescriptionFault fault;

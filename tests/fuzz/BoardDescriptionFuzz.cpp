@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const qv::hw::ParsedDescription parsed = qv::hw::ParseBoardDescription(text);
     if (parsed.board) {
-        for (const auto& [channel, spec] : parsed.board->sensors)
-            if (channel < 0 || channel > 8 || spec.line < 1 || spec.chip.empty() || spec.scale == 0 ||
-                spec.chip.find('/') != std::string::npos)
+        for (const auto& [channel, entry] : parsed.board->sensors)
+            if (channel < 0 || channel > 8 || entry.line < 1 || entry.chip.empty() || entry.scale == 0 ||
+                entry.chip.find('/') != std::string::npos)
                 std::abort();
         for (const auto& [role, line] : parsed.board->lines)
             if (line.line < 1 || line.chip.empty() || line.offset > 65535)

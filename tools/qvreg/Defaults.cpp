@@ -11,9 +11,9 @@ int Defaults() {
     CQV_Registry().CreateDefaultReg();
     // The walk reports nothing itself: say here when settings could not be written.
     int missing = 0;
-    for (const qv::RegistryKeySpec& key : qv::RegistryLayout()) {
+    for (const qv::RegistryKeyEntry& key : qv::RegistryLayout()) {
         CQV_Registry reg(key.key);
-        for (const qv::RegistryValueSpec& value : key.values) {
+        for (const qv::RegistryValueEntry& value : key.values) {
             reg.m_strValueName = value.name;
             if (value.defaultText && reg.Read() != ERROR_SUCCESS)
                 ++missing;

@@ -60,8 +60,8 @@ TEST(CQV_RegistryLayout, ValueNamesByKeyAndAccessNumber) {
 // The rows of "TEMP" (and of any key) give its defaults; the names must be those SetRegAccessKey
 // chooses for the key, or the defaults walk would read one value and write another.
 TEST(CQV_RegistryLayout, EveryRowIsTheValueItsKeySelects) {
-    for (const qv::RegistryKeySpec& key : qv::RegistryLayout()) {
-        for (const qv::RegistryValueSpec& value : key.values) {
+    for (const qv::RegistryKeyEntry& key : qv::RegistryLayout()) {
+        for (const qv::RegistryValueEntry& value : key.values) {
             CQV_Registry reg(key.key);
             reg.SetRegAccessKey(key.key, value.access);
             EXPECT_EQ(reg.m_strValueName, value.name) << key.key << " " << value.access;

@@ -17,7 +17,7 @@ protected:
     // Every value of the settings keys: key\name -> text.
     static std::map<std::string, std::string> Everything() {
         std::map<std::string, std::string> all;
-        for (const qv::RegistryKeySpec& key : qv::RegistryLayout()) {
+        for (const qv::RegistryKeyEntry& key : qv::RegistryLayout()) {
             for (const std::string& name : Names(key.key))
                 all[std::string(key.key) + "\\" + name] = Get(key.key, name.c_str());
         }
@@ -27,9 +27,9 @@ protected:
 
 TEST_F(DefaultSettings, AnEmptyStoreGetsTheWholeLayoutButNoLog) {
     EXPECT_EQ(CQV_Registry().CreateDefaultReg(), 0);
-    for (const qv::RegistryKeySpec& key : qv::RegistryLayout()) {
+    for (const qv::RegistryKeyEntry& key : qv::RegistryLayout()) {
         std::vector<std::string> expected;
-        for (const qv::RegistryValueSpec& value : key.values) {
+        for (const qv::RegistryValueEntry& value : key.values) {
             if (!value.defaultText)
                 continue;
             expected.push_back(value.name);

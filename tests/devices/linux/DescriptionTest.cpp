@@ -55,9 +55,9 @@ TEST(DescriptionTest, TheInstalledExampleDescribesTheRecordedPanel) {
     ASSERT_TRUE(p.board) << DescribeFault("board.conf.example", p.fault);
     EXPECT_EQ(p.board->sensors.size(), 9u);
     const SysfsTree panel(RecordedTree("panel"));
-    for (const auto& [channel, spec] : p.board->sensors) {
+    for (const auto& [channel, entry] : p.board->sensors) {
         std::string fault;
-        EXPECT_TRUE(ResolveSensor(panel, spec, channel >= 7, fault)) << fault;
+        EXPECT_TRUE(ResolveSensor(panel, entry, channel >= 7, fault)) << fault;
     }
     EXPECT_TRUE(panel.Exists("class/backlight/" + p.board->backlight->name + "/bl_power"));
     EXPECT_TRUE(panel.Exists("block/" + p.board->mirror->name + "/md"));
