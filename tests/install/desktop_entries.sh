@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entries of an installation below a prefix with a blank and a percent sign in it:
-# their Exec lines, read by the rules of the desktop entry specification (string escapes, then
-# quoting and field codes) as a session reads them, name the installed programs.
+# their Exec lines, read by the rules a desktop session applies to them (string escapes, then
+# quoting and field codes), name the installed programs.
 set -euo pipefail
 build="$1"
 root="$(mktemp -d "${TMPDIR:-/tmp}/qv-entries-XXXXXX")"
