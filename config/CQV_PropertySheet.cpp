@@ -11,7 +11,7 @@
 #include "config/CQV_PropertyPageWDT.h"
 #include "config/ConfigIds.h"
 #include "config/ConfigMessages.h"
-#include "core/CQV_Registry.h"
+#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "platform/window/MessagePump.h"
 
@@ -55,22 +55,15 @@ const MessageMap* CQV_PropertySheet::GetMessageMap() const {
 }
 
 int CQV_PropertySheet::CheckDriver() {
-    int nRetry = 2;
-    int nWait = 5000;
-    CQV_Registry retry;
-    retry.GetRegRetryParam("RETRY", 20, &nRetry);
-    retry.GetRegRetryParam("RETRY", 21, &nWait);
-    // A damaged negative wait would be a wait of weeks; it counts as none.
-    const int waitMs = nWait > 0 ? nWait : 0;
-
+    const qv::DriverRetry retry = qv::ReadDriverRetry();
     // At most "Retry" + 1 attempts, each failed one followed by a pause. The pause runs the
     // queue, so SIGTERM (a quit request) ends the wait rather than minutes later.
     int nResult = GetDrvHandle();
     for (int nCount = 0; nResult != 0;) {
-        qv::window::PumpMessagesFor(waitMs);
+        qv::window::PumpMessagesFor(static_cast<int>(retry.waitMs));
         if (qv::window::QuitRequested())
             return 0;
-        if (++nCount > nRetry)
+        if (++nCount > retry.retries)
             break;
         nResult = GetDrvHandle();
     }
@@ -81,7 +74,7 @@ int CQV_PropertySheet::CheckDriver() {
 
     int nMajor = 0;
     int nMinor = 0;
-    if (GetDrvVersion(&nMajor, &nMinor) != 1 || nMajor < 1 || (nMajor == 1 && nMinor < 0)) {
+    if (GetDrvVersion(&nMajor, &nMinor) != 1 || !qv::IsUsableDriverVersion(nMajor, nMinor)) {
         ShowMessage(Message::DriverTooOld);
         return 0;
     }

@@ -1,6 +1,6 @@
 // CMonitorDlg: the driver check before the window exists, the first display and the tray icon,
 // and the end of the window.
-#include "core/CQV_Registry.h"
+#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -21,18 +21,11 @@ constexpr unsigned int kTrayIconId = 0;
 } // namespace
 
 int CMonitorDlg::InitDriver() {
-    int nRetry = 2;
-    int nWait = 5000;
-    CQV_Registry retry;
-    retry.GetRegRetryParam("RETRY", 20, &nRetry);
-    retry.GetRegRetryParam("RETRY", 21, &nWait);
-    // A damaged negative wait would be a wait of weeks; it counts as none.
-    const DWORD waitMs = nWait > 0 ? static_cast<DWORD>(nWait) : 0;
-
+    const qv::DriverRetry retry = qv::ReadDriverRetry();
     // At most "Retry" + 1 attempts, each failed one followed by a wait.
     for (int nCount = 0; GetDrvHandle() != 0;) {
-        Sleep(waitMs);
-        if (++nCount > nRetry) {
+        Sleep(retry.waitMs);
+        if (++nCount > retry.retries) {
             ShowMessage(Message::DriverNotFound);
             PostQuitMessage(0);
             return 0;
@@ -41,7 +34,7 @@ int CMonitorDlg::InitDriver() {
 
     int nMajor = 0;
     int nMinor = 0;
-    if (GetDrvVersion(&nMajor, &nMinor) != 1 || nMajor < 1 || (nMajor == 1 && nMinor < 0)) {
+    if (GetDrvVersion(&nMajor, &nMinor) != 1 || !qv::IsUsableDriverVersion(nMajor, nMinor)) {
         ShowMessage(Message::DriverTooOld);
         PostQuitMessage(0);
         return 0;
