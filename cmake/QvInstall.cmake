@@ -6,6 +6,7 @@
 #   share/icons/hicolor/       the programs' icon, drawn at build time from the icon table
 #   share/man/man1/            the manual pages (docs/man), compressed
 #   share/qv3820/              the sample settings file and the board description example
+#   share/qv3820/prometheus/   the alert and recording rules for Prometheus
 # Nothing is written below the prefix at run time: the log files go to QV_DATA_DIR.
 include(GNUInstallDirs)
 
@@ -86,3 +87,4 @@ install(FILES ${QV_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 file(GLOB QV_BOARD_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/install/board*.conf*)
 install(FILES ${PROJECT_SOURCE_DIR}/install/qv3820-sample.reg ${QV_BOARD_EXAMPLES}
         DESTINATION ${QV_INSTALL_DATADIR})
+install(FILES ${PROJECT_SOURCE_DIR}/install/prometheus/qv3820-rules.yml DESTINATION ${QV_INSTALL_DATADIR}/prometheus)

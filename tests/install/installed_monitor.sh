@@ -28,7 +28,7 @@ for p in "${programs[@]}"; do
 done
 [ "$(find "$installed/bin" -type f | wc -l)" -eq "${#programs[@]}" ] ||
     fail "bin/ holds more than the programs: $(ls "$installed/bin")"
-for f in share/qv3820/qv3820-sample.reg share/qv3820/board.conf.example share/icons/hicolor/48x48/apps/qv3820.png \
+for f in share/qv3820/qv3820-sample.reg share/qv3820/board.conf.example share/qv3820/prometheus/qv3820-rules.yml share/icons/hicolor/48x48/apps/qv3820.png \
     share/icons/hicolor/256x256/apps/qv3820.png etc/xdg/autostart/qvwatch.desktop; do
     [ -f "$installed/$f" ] || fail "$f is not installed"
 done
