@@ -38,6 +38,24 @@ EventRecord Unpack(sqlite3_stmt* stmt) {
     return r;
 }
 
+// The database's tables, quoted and separated by commas; empty when it has none.
+std::string TableNames(sqlite::Db& db) {
+    sqlite3_stmt* raw = nullptr;
+    std::string names;
+    if (db.PrepareOnce("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", &raw) != SQLITE_OK)
+        return names;
+    const std::unique_ptr<sqlite3_stmt, Finalize> stmt(raw);
+    while (db.Step(raw) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(raw, 0);
+        std::string shown = name ? reinterpret_cast<const char*>(name) : "";
+        for (char& ch : shown)
+            if (static_cast<unsigned char>(ch) < 0x20)
+                ch = '?'; // one line on the terminal
+        names += (names.empty() ? "\"" : ", \"") + shown + "\"";
+    }
+    return names;
+}
+
 } // namespace
 
 EventLogReader::EventLogReader() : m_path(StatePath(eventlog::kFileName)) {}
@@ -93,8 +111,15 @@ EventLogReader::Status EventLogReader::Query(const std::string& sql, std::int64_
         m_error = db.Message();
         return Status::Damaged;
     }
-    if (shape == eventlog::LogShape::Empty)
-        return Status::Missing;
+    if (shape == eventlog::LogShape::Empty) {
+        // A new log's file has no table for a moment; one with other tables is some other
+        // database at the log's name, not a log yet to come.
+        const std::string tables = TableNames(db);
+        if (tables.empty())
+            return Status::Missing;
+        m_error = "it holds no event records, only the table(s) " + tables;
+        return Status::Damaged;
+    }
     sqlite3_stmt* raw = nullptr;
     rc = db.PrepareOnce(sql, &raw);
     const std::unique_ptr<sqlite3_stmt, Finalize> stmt(raw);

@@ -1,5 +1,6 @@
 #include "platform/EventLog.h"
 #include "platform/Registry.h"
+#include "platform/sqlite/Db.h"
 #include "tests/support/TempStateDir.h"
 #include "tools/qvevents/EventFormat.h"
 
@@ -190,6 +191,20 @@ TEST_F(QvEventsTest, DamagedLogIsReportedWithExitOne) {
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr("damaged"));
     EXPECT_THAT(run.err, HasSubstr(m_state.file("eventlog.db")));
+}
+
+// Another program's database at the log's name is no log yet to come: exit 1, naming what is in it.
+TEST_F(QvEventsTest, AnotherDatabaseIsNoEventLog) {
+    {
+        qv::sqlite::Db db;
+        ASSERT_TRUE(db.Open(m_state.file("eventlog.db")));
+        ASSERT_EQ(db.Exec("CREATE TABLE keys(id INTEGER PRIMARY KEY, name TEXT)"), SQLITE_DONE);
+    }
+    const ToolRun run = RunTool({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("not an event log"));
+    EXPECT_THAT(run.err, HasSubstr("only the table(s) \"keys\""));
 }
 
 TEST_F(QvEventsTest, BadArgumentsExitTwoAndHelpExplains) {
