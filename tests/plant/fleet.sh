@@ -79,9 +79,9 @@ alive() { kill -0 "$1" 2>/dev/null; }
 # A server on a free port: picks one, starts it, waits for URL to answer; a port taken meanwhile
 # by someone else is tried again with another. Sets NAME to the PID and NAME_port to the port.
 serve() { # NAME LOG SECONDS PATH COMMAND-WITH-@PORT@...
-    local name="$1" log="$2" seconds="$3" path="$4" port try
+    local name="$1" log="$2" seconds="$3" path="$4" port
     shift 4
-    for try in 1 2 3; do
+    for _ in 1 2 3; do
         port="$(plant free-port)"
         start "$name" "$log" "${@//@PORT@/$port}"
         if plant ready "http://127.0.0.1:$port$path" "$seconds"; then

@@ -15,6 +15,7 @@ trap 'rm -rf "$profile"' EXIT
 expr='qv3820_voltage_volts{channel="+12V"}'
 query="$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$expr")"
 page="$url/graph?g0.expr=$query&g0.tab=0&g0.stacked=0&g0.range_input=${seconds}s"
+# shellcheck disable=SC2054 # the window size is one argument
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
     --disable-component-update --disable-sync --user-data-dir="$profile" --window-size=1200,1000
     --hide-scrollbars --virtual-time-budget=15000 --screenshot="$png")
