@@ -70,6 +70,31 @@ TEST(EventFormat, OneLinePerRecord) {
               "7  2024-05-02 14:03:11  Orvane  type 32  0xC000000E  error, SMART");
 }
 
+// --json: the fields of the line, named; every line valid JSON whatever the record holds.
+TEST(EventFormat, JsonObjectPerRecord) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    qv::EventRecord r;
+    r.sequence = 7;
+    r.timeMs = 1714658591250;
+    r.source = "Orvane";
+    r.type = EVENTLOG_ERROR_TYPE;
+    r.eventId = 0xC0000302u;
+    r.strings = {"System Error", "tab\there \"quoted\" caf\xC3\xA9 \xFF"};
+    r.data = {0x05, 0xFF};
+    EXPECT_EQ(
+        qv::events::FormatRecordJson(r),
+        "{\"seq\":7,\"time\":\"2024-05-02 14:03:11\",\"source\":\"Orvane\",\"type\":\"error\","
+        "\"id\":\"0xC0000302\",\"action\":\"buzzer\",\"channel\":\"+12V\",\"strings\":[\"System Error\","
+        "\"tab\\u0009here \\\"quoted\\\" caf\xC3\xA9 \\u00FF\"],\"data\":\"05 FF\"}");
+    r.eventId = 0xC0000000u + 15; // no channel 15
+    r.strings.clear();
+    r.data.clear();
+    EXPECT_EQ(qv::events::FormatRecordJson(r),
+              "{\"seq\":7,\"time\":\"2024-05-02 14:03:11\",\"source\":\"Orvane\",\"type\":\"error\","
+              "\"id\":\"0xC000000F\",\"code\":15,\"strings\":[]}");
+}
+
 // ---- the program -------------------------------------------------------------------------------
 
 struct ToolRun {
@@ -191,6 +216,23 @@ TEST_F(QvEventsTest, DamagedLogIsReportedWithExitOne) {
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr("damaged"));
     EXPECT_THAT(run.err, HasSubstr(m_state.file("eventlog.db")));
+}
+
+// With --json standard output holds nothing but records: notes go to standard error.
+TEST_F(QvEventsTest, JsonListsRecordsAndKeepsNotesApart) {
+    const ToolRun missing = RunTool({"--json"});
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "no event log yet\n");
+    Write(2);
+    Write(770, "Line\nbreak");
+    const ToolRun run = RunTool({"--json", "-n", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_THAT(lines[0], testing::StartsWith("{\"seq\":2,\"time\":\""));
+    EXPECT_THAT(lines[0],
+                HasSubstr("\"action\":\"buzzer\",\"channel\":\"+12V\",\"strings\":[\"Line\\u000Abreak\"]}"));
 }
 
 // Another program's database at the log's name is no log yet to come: exit 1, naming what is in it.

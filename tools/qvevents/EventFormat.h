@@ -29,4 +29,10 @@ std::string HexData(const std::vector<std::uint8_t>& data);
 
 std::string FormatRecord(const EventRecord& record);
 
+// The same record as one JSON object (--json): the fields of the line, named,
+//   {"seq":7,"time":"2024-05-02 14:03:11","source":"Orvane","type":"error","id":"0xC0000302",
+//    "action":"buzzer","channel":"+12V","strings":["System Error"],"data":"0A 1B"}
+// ("code": n in place of action and channel where they are not the system's; "data" only with data).
+std::string FormatRecordJson(const EventRecord& record);
+
 } // namespace qv::events

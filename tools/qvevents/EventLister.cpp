@@ -41,9 +41,9 @@ void ReportLostOutput(std::ostream& err) {
 
 // Prints records and moves after to the sequence number of the last one; false when the output
 // could not be written.
-bool Print(const std::vector<EventRecord>& records, std::int64_t& after, std::ostream& out) {
+bool Print(const std::vector<EventRecord>& records, bool json, std::int64_t& after, std::ostream& out) {
     for (const auto& r : records) {
-        out << FormatRecord(r) << "\n";
+        out << (json ? FormatRecordJson(r) : FormatRecord(r)) << "\n";
         after = r.sequence;
     }
     out.flush();
@@ -57,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.help = true;
+        } else if (std::strcmp(arg, "--json") == 0) {
+            options.json = true;
         } else if (std::strcmp(arg, "-f") == 0 || std::strcmp(arg, "--follow") == 0) {
             options.follow = true;
         } else if (std::strcmp(arg, "-n") == 0) {
@@ -83,17 +85,19 @@ int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out
         ReportDamaged(reader, err);
         return kExitFailure;
     }
+    // Notes are no records: with --json they go to err, so that out holds nothing but records.
+    std::ostream& notes = options.json ? err : out;
     if (status == EventLogReader::Status::Missing)
-        out << "no event log yet" << (options.follow ? ", waiting for the first record" : "") << "\n";
+        notes << "no event log yet" << (options.follow ? ", waiting for the first record" : "") << "\n";
     // A full log drops its oldest records; say so where the listing reaches back to the oldest kept.
     const bool fromOldest = !options.last || records.size() < *options.last;
     if (fromOldest && !records.empty() && records.front().sequence > 1) {
         const std::int64_t gone = records.front().sequence - 1;
-        out << (gone == 1 ? "record 1 was" : "records 1 to " + std::to_string(gone) + " were")
-            << " overwritten: the event log keeps only its newest records\n";
+        notes << (gone == 1 ? "record 1 was" : "records 1 to " + std::to_string(gone) + " were")
+              << " overwritten: the event log keeps only its newest records\n";
     }
     std::int64_t after = 0;
-    if (!Print(records, after, out)) {
+    if (!Print(records, options.json, after, out)) {
         ReportLostOutput(err);
         return kExitFailure;
     }
@@ -115,7 +119,7 @@ int ListEvents(EventLogReader& reader, const Options& options, std::ostream& out
             ReportDamaged(reader, err);
             return kExitFailure;
         }
-        if (!Print(records, after, out)) {
+        if (!Print(records, options.json, after, out)) {
             ReportLostOutput(err);
             return kExitFailure;
         }

@@ -13,6 +13,7 @@ namespace qv::events {
 struct Options {
     std::optional<std::size_t> last; // -n N: only the last N records
     bool follow = false;             // -f
+    bool json = false;               // --json: a JSON object a record, notes on err
     bool help = false;
 };
 

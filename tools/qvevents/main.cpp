@@ -16,12 +16,14 @@ extern "C" void OnStopSignal(int) {
 }
 
 const char* const kHelp =
-    "usage: qvevents [-n N] [-f]\n"
+    "usage: qvevents [-n N] [-f] [--json]\n"
     "Lists the event log (eventlog.db in the state folder, QV_STATE_DIR), oldest record first.\n"
     "\n"
     "  -n N      only the last N records\n"
     "  -f        follow: after the listing, print new records as they are written,\n"
     "            until interrupted (Ctrl-C or SIGTERM)\n"
+    "  --json    one JSON object a record and line, with the fields of the line (seq, time, source,\n"
+    "            type, id, action and channel or code, strings, data); notes go to standard error\n"
     "  --help    this text\n"
     "\n"
     "One line per record:\n"

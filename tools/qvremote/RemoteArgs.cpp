@@ -4,6 +4,8 @@
 #include "monitor/remote/wire/DeviceCodes.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <cerrno>
@@ -29,11 +31,29 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
     return value;
 }
 
-std::optional<std::uint32_t> Address(const std::string& text) {
-    in_addr a{};
-    if (::inet_pton(AF_INET, text.c_str(), &a) != 1)
-        return std::nullopt;
-    return ntohl(a.s_addr);
+// Letters, digits and hyphens in dot-separated labels of at most 63, 253 in all, the last not
+// all digits: a name the resolver may be asked about. Anything else is refused before any look-up,
+// also the resolver's old numeric forms ("1.2.3" for 1.2.0.3), which are no dotted address.
+bool HostNameSyntax(const std::string& text) {
+    if (text.empty() || text.size() > 253)
+        return false;
+    const std::size_t last = text.rfind('.') == std::string::npos ? 0 : text.rfind('.') + 1;
+    if (text.find_first_not_of("0123456789", last) == std::string::npos)
+        return false;
+    std::size_t label = 0;
+    for (std::size_t k = 0; k <= text.size(); ++k) {
+        const char ch = k < text.size() ? text[k] : '.';
+        if (ch == '.') {
+            if (label == 0 || label > 63 || text[k - 1] == '-')
+                return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(ch)) || (ch == '-' && label > 0)) {
+            ++label;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::uint8_t> Device(const std::string& text) {
@@ -119,10 +139,19 @@ std::string Build(Command& c, const Options& o) {
             return "find takes at most one address";
         c.findAddress = c.host;
         if (p.size() == 2) {
-            const auto a = Address(p[1]);
+            const auto a = ResolveAddress(p[1], error);
             if (!a)
-                return "'" + p[1] + "' is no dotted IPv4 address";
+                return error;
             c.findAddress = *a;
+        }
+    } else if (verb == "scan") {
+        c.verb = Verb::Scan;
+        c.findAddress = c.host;
+        for (std::size_t k = 1; k < p.size(); ++k) {
+            const auto a = ResolveAddress(p[k], error);
+            if (!a)
+                return error;
+            c.scanAddresses.push_back(*a);
         }
     } else if (verb == "read") {
         c.verb = Verb::Read;
@@ -169,11 +198,36 @@ std::string Build(Command& c, const Options& o) {
         return "--force belongs to power";
     if ((o.bitsStart || o.dwords) && c.verb != Verb::Read && c.verb != Verb::Write)
         return "--bits and --dwords belong to read and write";
+    if (c.noReply && (c.verb == Verb::Find || c.verb == Verb::Scan))
+        return "--no-reply belongs to read, write, check and power";
     c.access.replyRequested = !c.noReply;
     return {};
 }
 
 } // namespace
+
+std::optional<std::uint32_t> ResolveAddress(const std::string& text, std::string& error) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, text.c_str(), &a) == 1)
+        return ntohl(a.s_addr);
+    if (!HostNameSyntax(text)) {
+        error = "'" + text + "' is neither a dotted IPv4 address nor a host name";
+        return std::nullopt;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(text.c_str(), nullptr, &hints, &found);
+    if (rc != 0 || !found) {
+        error = "'" + text + "' has no IPv4 address: " + (rc != 0 ? ::gai_strerror(rc) : "none found");
+        return std::nullopt;
+    }
+    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const std::uint32_t address = ntohl(in->sin_addr.s_addr);
+    ::freeaddrinfo(found);
+    return address;
+}
 
 std::optional<std::uint16_t> PowerWord(const std::string& action, bool force) {
     const char* actions[] = {"shutdown", "reboot", "logoff", "poweroff"};
@@ -194,6 +248,8 @@ Parsed ParseArgs(const std::vector<std::string>& args) {
             return Parsed{Command{}, {}};
         } else if (a == "--no-reply") {
             c.noReply = true;
+        } else if (a == "--json") {
+            c.json = true;
         } else if (a == "--dwords") {
             o.dwords = true;
         } else if (a == "--force") {
@@ -203,9 +259,10 @@ Parsed ParseArgs(const std::vector<std::string>& args) {
                 return Fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--host") {
-                const auto host = Address(v);
+                std::string error;
+                const auto host = ResolveAddress(v, error);
                 if (!host)
-                    return Fail("--host '" + v + "' is no dotted IPv4 address");
+                    return Fail("--host: " + error);
                 c.host = *host;
             } else if (a == "--port") {
                 const auto port = Number(v, 0, 65534);
@@ -241,7 +298,14 @@ const char* HelpText() {
            "A client of the remote service of qvwatch (UDP, port \"Port\" + 1).\n"
            "\n"
            "commands:\n"
-           "  find [ADDRESS]                       discovery: which stations answer, with their interface\n"
+           "  find [ADDRESS]                       discovery: which stations answer at ADDRESS, with their\n"
+           "                                       interface; without ADDRESS it asks --host only (give a\n"
+           "                                       broadcast address, 192.168.1.255, to ask a whole "
+           "network)\n"
+           "  scan [ADDRESS...]                    a table of the stations' ERR and ERRM words and "
+           "voltages,\n"
+           "                                       one line each, within one --timeout for all; without\n"
+           "                                       ADDRESS the stations that answer discovery at --host\n"
            "  read DEVICE WORD COUNT [--bits START | --dwords]\n"
            "                                       COUNT words (bits from bit START, 32-bit words) from "
            "WORD\n"
@@ -255,12 +319,16 @@ const char* HelpText() {
            "Numbers are decimal or 0x hexadecimal.\n"
            "\n"
            "options:\n"
-           "  --host ADDRESS   the station, dotted IPv4 (127.0.0.1)\n"
+           "  --host ADDRESS   the station, dotted IPv4 or a name (127.0.0.1)\n"
            "  --port N         base port as the setting \"Port\"; the service is on N + 1 (8000)\n"
            "  --timeout MS     wait for a reply this long (2000)\n"
-           "  --no-reply       ask for no reply; a read is then not carried out\n"
+           "  --no-reply       ask for no reply; a read is then not carried out (and says so)\n"
+           "  --json           print a JSON object a line in place of each line of text\n"
            "\n"
-           "exit status: 0 result 0; 2 another result code; 1 usage error, timeout or failure.\n";
+           "ADDRESS is a dotted IPv4 address or a host name.\n"
+           "\n"
+           "exit status: 0 result 0; 2 another result code; 1 usage error, timeout or failure\n"
+           "(scan: 1 when a station did not answer, 2 when one answered with another result code).\n";
 }
 
 } // namespace qvremote

@@ -5,6 +5,7 @@
 #include "tools/qvremote/RemoteArgs.h"
 #include "tools/qvremote/RemoteClient.h"
 #include "tools/qvremote/RemoteOutput.h"
+#include "tools/qvremote/RemoteScan.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +50,7 @@ int Find(const Command& c, RemoteClient& client) {
         if (!qv::ecom::ParseReply(d->bytes, header, body) ||
             !qv::ecom::ParseDiscoveryReply(body, interfaceAddress))
             continue;
-        if (!Print(FormatDiscovery(d->from, interfaceAddress)))
+        if (!Print(FormatDiscovery(d->from, interfaceAddress, c.json)))
             return Fail("cannot write the output");
         ++answers;
         if (c.findAddress != 0xFFFFFFFF && (c.findAddress & 0xFF) != 0xFF)
@@ -64,8 +65,13 @@ int Access(Command c, RemoteClient& client) {
     const auto request = qv::ecom::BuildRequest(0, {}, qv::ecom::BuildAccessBody(c.access));
     if (!client.Send(request, c.host, c.basePort + 1, error))
         return Fail(error);
-    if (c.noReply)
+    if (c.noReply) {
+        // Sent as asked, but the protocol has the station skip a read nobody waits for.
+        if (c.verb == Verb::Read)
+            std::fprintf(stderr, "qvremote: --no-reply: the read was sent without a reply asked for, so the "
+                                 "station did not carry it out\n");
         return kDone;
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.timeoutMs);
     for (;;) {
         const auto d = client.ReceiveUntil(end);
@@ -84,6 +90,27 @@ int Access(Command c, RemoteClient& client) {
     }
 }
 
+int Scan(const Command& c, RemoteClient& client) {
+    std::vector<StationScan> stations;
+    std::string error;
+    if (!ScanStations(c, client, stations, error))
+        return Fail(error);
+    if (stations.empty())
+        return Fail("no station answered within " + std::to_string(c.timeoutMs) + " ms");
+    std::string table = c.json ? std::string() : ScanHeader();
+    int status = kDone;
+    for (const StationScan& s : stations) {
+        table += FormatScanRow(s, c.json);
+        if (!s.AnsweredAll())
+            status = kFailed;
+        else if (status == kDone)
+            for (const auto& read : s.reads)
+                if (read.result != qv::ecom::kResultOk)
+                    status = kResultCode;
+    }
+    return Print(table) ? status : Fail("cannot write the output");
+}
+
 int Run(int argc, char** argv) {
     const Parsed parsed = ParseArgs(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.command) {
@@ -97,7 +124,9 @@ int Run(int argc, char** argv) {
     std::string error;
     if (!client.Open(error))
         return Fail(error);
-    return c.verb == Verb::Find ? Find(c, client) : Access(c, client);
+    if (c.verb == Verb::Find)
+        return Find(c, client);
+    return c.verb == Verb::Scan ? Scan(c, client) : Access(c, client);
 }
 
 } // namespace
