@@ -183,7 +183,7 @@ int Smart(const std::vector<std::string>& args) {
     out.close(); // a write the buffer held back fails here
     if (!out) {
         std::cerr << "qvsim: cannot write " << file << "\n";
-        return kBoardFailed;
+        return kBadArguments; // the output could not be written, as for standard output
     }
     return kDone;
 }

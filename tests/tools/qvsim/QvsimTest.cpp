@@ -339,6 +339,10 @@ TEST_F(QvsimTest, AnUnwritableOutputFails) {
         EXPECT_EQ(r.status, 1) << args[0] << ": every tool exits 1 on a lost output";
         EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args[0];
     }
+    // A file the tool writes itself is its output too.
+    const RunResult save = qvsim::test::RunQvsim({"smart", "save", "0", "/dev/full"});
+    EXPECT_EQ(save.status, 1) << "smart save: the output could not be written";
+    EXPECT_NE(save.err.find("cannot write /dev/full"), std::string::npos) << save.err;
 }
 
 // Several qvsim processes writing while this process reloads the watchdog: nobody fails.
