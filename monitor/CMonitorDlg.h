@@ -33,6 +33,7 @@
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
 #include "monitor/remote/CEcomLink.h"
+#include "monitor/remote/ExposureWarning.h"
 #include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/RemoteTrouble.h"
 #include "platform/Registry.h"
@@ -229,6 +230,7 @@ private:
     // The service runs with the settings: a bind or receive failure is over.
     void RemoteServiceRuns();
     qv::remote::RemoteTrouble m_RemoteTrouble;
+    qv::remote::ExposureWarning m_RemoteExposure;
 
     std::optional<qv::RegistryReadScope> m_pollSettings;   // the poll's snapshot of the settings
     std::optional<qv::dev::PollScope> m_pollBoard;         // the poll's reads of the board, grouped

@@ -57,6 +57,7 @@ void CMonitorDlg::UpdateRemoteService() {
     if (NetRasFlag(kNetRasFlag) != 1) {
         if (nStatus != 0)
             m_Remote.Stop();
+        m_RemoteExposure.Stopped();
         return;
     }
     switch (nStatus) {
@@ -85,6 +86,7 @@ void CMonitorDlg::UpdateRemoteService() {
 void CMonitorDlg::StartRemoteService(const RemoteSettings& s) {
     if (m_Remote.Start(s.port, s.interfaceAddress, s.filter, s.server1, s.server2)) {
         m_RemoteTrouble.Clear(Trouble::StartFailed);
+        m_RemoteExposure.Started(s.filter == 1, NetRasFlag(kNetRasReset) == 1, Where(s));
         // A socket that could not be bound keeps its notice until the service is seen running.
         if (!m_RemoteTrouble.Active(Trouble::BindFailed))
             CloseNotice();

@@ -12,6 +12,7 @@
 #include "platform/CSocket.h"
 #include "platform/Sockets.h"
 #include "platform/window/MessagePump.h"
+#include "tests/support/SyslogSink.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,60 @@ TEST_F(RemoteSettings, ATakenPortIsRetriedEveryTwoPollsWithOneNotice) {
     ASSERT_TRUE(Answers(m_port));
     PollOnce(); // seen running
     EXPECT_EQ(m_dlg->m_dlgNotice.m_hWnd, 0u);
+}
+
+// A "Port" whose service port is no port (65535 + 1) is a socket that cannot be bound: the same
+// notice, once; also when the port is changed to it while the service runs.
+TEST_F(RemoteSettings, APortPastTheLastIsToldAsAFailedBind) {
+    Start(false);
+    ASSERT_TRUE(Answers(m_port));
+    SetPort(65535);
+    PollOnce(); // moves to the new port
+    ASSERT_TRUE(qv::window::PumpMessagesUntil([&] { return m_dlg->m_Remote.GetStatus() != 1; }, 3000));
+    EXPECT_EQ(m_dlg->m_Remote.GetStatus(), 4);
+    PollOnce();
+    EXPECT_TRUE(NoticeShows("Remote RAS Error."));
+    m_dlg->m_dlgNotice.ShowWindow(SW_HIDE);
+    for (int poll = 0; poll < 4; ++poll)
+        PollOnce();
+    EXPECT_FALSE(NoticeShows("Remote RAS Error.")) << "told once";
+}
+
+// Filter off and Reset allowed (the defaults): one warning line in syslog when the service starts
+// so, none for a service that filters or refuses power requests, again when it comes back so.
+TEST_F(RemoteSettings, AServiceOpenToEveryStationWarnsOnceInSyslog) {
+    SyslogSink syslog(m_state.path());
+    const std::string warning =
+        "with Filter off and Reset allowed: any station that reaches the port can shut down "
+        "or reboot this computer";
+    Start(false);
+    ASSERT_TRUE(Answers(m_port));
+    PollOnce();
+    PollOnce();
+    const auto told = syslog.WaitFor(warning, 2000);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("remote service on 127.0.0.1 port " + std::to_string(m_port + 1) + " with"),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find("<12>"), std::string::npos) << "a warning: " << told[0];
+
+    SetSetting("NETRAS", "Filter", "1");
+    SetSetting("NETRAS", "Server1", "127.0.0.10");
+    PollOnce(); // restarted, filtering
+    ASSERT_TRUE(Answers(m_port));
+    SetSetting("NETRAS", "Filter", "0");
+    SetSetting("NETRAS", "Reset", "0");
+    PollOnce(); // restarted, open but refusing power requests
+    ASSERT_TRUE(Answers(m_port));
+    EXPECT_EQ(syslog.WaitFor(warning, 300).size(), 1u) << "a filtering or resetless service is no exposure";
+
+    SetSetting("NETRAS", "Reset", "1");
+    SetSetting("NETRAS", "Flag", "0");
+    PollOnce(); // stopped
+    SetSetting("NETRAS", "Flag", "1");
+    PollOnce(); // started open again
+    ASSERT_TRUE(Answers(m_port));
+    EXPECT_EQ(syslog.WaitFor(warning, 2000).size(), 2u);
 }
 
 TEST_F(RemoteSettings, RemoteWritesTakeThePlainCallsBehindTheirGates) {
