@@ -124,6 +124,14 @@ for n in $(seq "$stations"); do
     exporter_port[n]="$ne_port"
 done
 
+# Every monitor has written its file before Prometheus looks: an exporter without one is what
+# QV3820MonitorSilent fires for.
+files_written() {
+    local n
+    for n in $(seq "$stations"); do [ -s "$state/s$n/exporter/qv3820.prom" ] || return 1; done
+}
+wait_for 60 files_written || fail "not every monitor wrote its metrics file within 60 s"
+
 # Alertmanager: every alert to the receiver at once, resolved ones too; no cluster.
 cat >"$state/alertmanager.yml" <<EOF
 route:
