@@ -65,6 +65,14 @@ err_is 0 || fail "ERR is $(word ERR 0) before any failure"
 wait_for 10 err_is 8 || fail "ERR did not become 8 (bit 3) within 10 s of the failure; it is $(word ERR 0)"
 [ "$(word VLT 3)" = 13500 ] || fail "VLT word 3 reads $(word VLT 3), not 13500"
 echo "+12V failed: ERR $(word ERR 0), VLT 3 = $(word VLT 3)"
+# The fleet view: this station with +12V in error, a silent one listed as such, one timeout for both.
+status=0
+out="$(remote scan 127.0.0.1 127.0.0.2)" || status=$?
+[ "$status" -eq 1 ] || fail "scan with a silent station exited $status: $out"
+grep -qE '^127\.0\.0\.1 +0x0008 .* 13\.500 .* \+12V$' <<<"$out" || fail "scan gave: $out"
+grep -qE '^127\.0\.0\.2 +no answer$' <<<"$out" || fail "scan gave: $out"
+in_error="$(remote --json scan 127.0.0.1 | python3 -c 'import json, sys; print(json.load(sys.stdin)["in_error"])')"
+[ "$in_error" = "['+12V']" ] || fail "scan --json: in_error $in_error"
 
 # 4. +12V repaired, Reset confirmed: the error word is clear again and stays so.
 "$bin/qvsim" set channel.12v.value 12000
