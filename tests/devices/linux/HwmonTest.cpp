@@ -190,7 +190,7 @@ TEST(HwmonChipsTest, LmSensorsBusNames) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SensorsBusName(c.device).value_or("none"), c.bus) << c.device;
-    EXPECT_FALSE(SensorsBusName("LNXTHERM:00"));
+    EXPECT_EQ(SensorsBusName("LNXTHERM:00").value_or("none"), "acpi-0");
 }
 
 } // namespace
