@@ -54,8 +54,11 @@ bool LinuxBoard::ResolveDriver() {
         sensors.emplace(channel, *s);
     }
     DescriptionFault fault;
-    if (!m_lines.Check(fault))
+    std::vector<DescriptionFault> unreachable;
+    if (!m_lines.Check(fault, unreachable))
         return Refuse(fault);
+    for (const DescriptionFault& chip : unreachable)
+        ReportOnce(DescribeFault(m_file, chip));
     if (m_description.watchdog && m_description.record.empty()) {
         struct stat st {};
         if (::stat(m_description.watchdog->name.c_str(), &st) != 0)
