@@ -80,6 +80,7 @@ BoardSeams SeamsFor(const BoardDescription& description) {
     seams.nowMs = MonotonicMs;
     seams.devMemoryFile = qv::StatePath("devmem.bin");
     if (!description.record.empty()) {
+        seams.devRoot = description.record + "/dev";
         seams.gpio = MakeFileGpioPort(description.record);
         seams.watchdogOpener = MakeRecordedWatchdogOpener(description.record);
         seams.diskOpener = MakeRecordedDiskOpener(description.record);
