@@ -2,6 +2,8 @@
 
 #include <scsi/sg.h>
 
+#include <cerrno>
+
 namespace qv::hw {
 namespace {
 
@@ -45,6 +47,8 @@ std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaComm
     }
     const std::int64_t startMs = m_nowMs();
     const int error = node.Ioctl(SG_IO, &io);
+    if (error == ENOTTY)
+        m_noPassThrough = true;
     if (io.host_status == kHostTimedOut || m_nowMs() - startMs >= timeoutMs)
         m_quietUntilMs = m_nowMs() + kQuietMs;
     if (error != 0 || io.host_status != 0 || (io.driver_status & ~kDriverSense) != 0)

@@ -138,6 +138,9 @@ private:
     MdMirror* Mirror();
     DiskCommands* Disk(int disk);
     bool DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector);
+    // The drive's IDENTIFY sector; for a disk without ATA pass-through (NVMe) one that carries
+    // only its model from sysfs and no SMART feature set, so it is listed as "Not Support".
+    bool DriveIdentity(int disk, Sector& drive);
 
     BoardDescription m_description;
     std::string m_file;

@@ -6,6 +6,8 @@
 #include "Report.h"
 #include "StableName.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace qv::hw {
@@ -190,9 +192,28 @@ bool LinuxBoard::DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), 
     return d && (d->*read)(sector);
 }
 
+bool LinuxBoard::DriveIdentity(int disk, Sector& drive) {
+    if (DiskSector(disk, &DiskCommands::Identify, drive))
+        return true;
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    if (!d || !d->NoPassThrough())
+        return false;
+    const std::string name = DiskName(disk).value_or("");
+    ReportOnce(d->Path() + " takes no ATA pass-through (SG_IO: " + std::strerror(ENOTTY) +
+               "), as an NVMe disk: its SMART is shown as \"Not Support\"");
+    std::string model = m_sysfs.ReadText("block/" + name + "/device/model").value_or(name);
+    model.resize(40, ' ');
+    drive = Sector{};
+    for (int i = 0; i < 40; ++i) // words 27 to 46, the first character of each in its high byte
+        drive[static_cast<std::size_t>(54 + (i ^ 1))] =
+            static_cast<std::uint8_t>(model[static_cast<std::size_t>(i)]);
+    return true;
+}
+
 bool LinuxBoard::IdentifySector(Call, int disk, Sector& identify) {
     Sector drive{};
-    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+    if (!DriveIdentity(disk, drive))
         return false;
     identify = LibraryIdentifySector(drive);
     return true;
@@ -220,7 +241,7 @@ bool LinuxBoard::SmartThresholdSector(Call, int disk, Sector& thresholds) {
 
 bool LinuxBoard::SmartVersion(Call, int disk, int& version, int& revision) {
     Sector drive{};
-    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+    if (!DriveIdentity(disk, drive))
         return false;
     SmartVersionOf(drive, version, revision);
     return true;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include <scsi/sg.h>
 
@@ -215,6 +216,34 @@ TEST_F(SmartTest, ADiskThatTimedOutIsLeftAloneForAMinute) {
     now += 1;
     EXPECT_FALSE(disk.SmartData(s));
     EXPECT_GT(hung.calls, sent);
+}
+
+// An NVMe disk takes no SG_IO (ENOTTY): it stays in the list with its model from sysfs and no
+// SMART feature set, so the monitor shows it as "Not Support", and one line says why.
+using NvmeDiskTest = LinuxBoardTest;
+
+TEST_F(NvmeDiskTest, ANvmeDiskIsListedWithoutSmartAndToldOnce) {
+    Describe("[mirror]\narray = md0\n[disks]\nmaster = nvme0n1\n");
+    std::filesystem::create_directories(Sysfs("block/nvme0n1/device"));
+    Write(Sysfs("block/nvme0n1/device/model"), "Samsung SSD 980 PRO 1TB\n");
+    std::filesystem::create_directories(Record("disks/nvme0n1"));
+    Write(Record("disks/nvme0n1/nvme"), "");
+    ASSERT_TRUE(Board().OpenSmart(0));
+    testing::internal::CaptureStderr();
+    dev::Sector identify{};
+    ASSERT_TRUE(Board().IdentifySector(dev::Call::GetIdentifyDevice, 0, identify));
+    int version = -1, revision = -1;
+    ASSERT_TRUE(Board().SmartVersion(dev::Call::GetSMARTVersion, 0, version, revision));
+    EXPECT_FALSE(Board().EnableSmart(dev::Call::EnableSMART, 0));
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string model(reinterpret_cast<const char*>(identify.data()) + QV_MODEL_OFFSET,
+                            QV_MODEL_LENGTH);
+    EXPECT_EQ(model.substr(0, model.find_last_not_of(' ') + 1), "Samsung SSD 980 PRO 1TB");
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(revision, 0);
+    const std::string line = "/dev/nvme0n1 takes no ATA pass-through (SG_IO: Inappropriate ioctl for device)";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
 }
 
 TEST(AtaPassThroughTest, CommandBlocks) {
