@@ -1,5 +1,7 @@
 #include "LinuxBackend.h"
 
+#include "AtaHelper.h"
+
 #include "Report.h"
 #include "platform/StateDir.h"
 #include "record/RecordFolder.h"
@@ -88,7 +90,7 @@ BoardSeams SeamsFor(const BoardDescription& description) {
     }
     seams.gpio = MakeGpiodPort();
     seams.watchdogOpener = MakePosixOpener(O_WRONLY);
-    seams.diskOpener = MakePosixOpener(O_RDONLY | O_NONBLOCK);
+    seams.diskOpener = MakeMachineDiskOpener(AtaHelperPath());
     return seams;
 }
 
