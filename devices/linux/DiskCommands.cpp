@@ -1,8 +1,11 @@
 #include "DiskCommands.h"
 
+#include "Report.h"
+
 #include <scsi/sg.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace qv::hw {
 namespace {
@@ -24,7 +27,10 @@ std::unique_ptr<DeviceNode> DiskCommands::Open() {
     if (m_nowMs() < m_quietUntilMs)
         return nullptr;
     int error = 0;
-    return m_opener.Open(m_path, error);
+    std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
+    if (!node)
+        ReportOnce(m_path + " cannot be opened: " + std::strerror(error) + "; its SMART is not read");
+    return node;
 }
 
 std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaCommand command,

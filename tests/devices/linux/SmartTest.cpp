@@ -169,16 +169,25 @@ TEST_F(SmartTest, ARefusedOrUnreachableCommandFails) {
     EXPECT_EQ(status, -1);
     EXPECT_TRUE(m_disk.Identify(s));
 
+    // A disk that cannot be opened (gone, or not permitted) says why, once.
     class AbsentOpener final : public DeviceOpener {
     public:
-        std::unique_ptr<DeviceNode> Open(const std::string&, int& error) override {
-            error = ENOENT;
+        std::unique_ptr<DeviceNode> Open(const std::string& path, int& error) override {
+            error = path == "/dev/sdz" ? ENOENT : EACCES;
             return nullptr;
         }
     } absent;
-    DiskCommands gone(absent, "/dev/sdz", [] { return 0; });
-    EXPECT_FALSE(gone.Reachable());
-    EXPECT_FALSE(gone.Identify(s));
+    for (const char* path : {"/dev/sdz", "/dev/sdy"}) {
+        DiskCommands gone(absent, path, [] { return 0; });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(gone.Reachable());
+        EXPECT_FALSE(gone.Identify(s));
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string line = std::string(path) + " cannot be opened: " +
+                                 std::strerror(path == std::string("/dev/sdz") ? ENOENT : EACCES);
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
+    }
 }
 
 // A disk whose command ran out of time is left alone for a minute: the poll waits once.
