@@ -59,7 +59,8 @@ public:
     virtual BOOL Create();
 
     // Before the window exists: opens the drivers (with retries) and checks the version; 1 when the
-    // monitor may run. On 0 the operator was told and the quit is asked for.
+    // monitor may run. On 0 the operator was told and the quit is asked for; -1 when a quit (a
+    // termination signal) ended the wait for the driver.
     int InitDriver();
     // First display, tray icon and first poll timer; at start and after every Reset.
     void StartMonitoring();
