@@ -1,8 +1,8 @@
 #include "bench/MonitorBenchSetup.h"
 
 #include "bench/BenchStateDir.h"
-#include "core/CQV_Registry.h"
 #include "platform/Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,5 @@
 #include "monitor/CMonitorApp.h"
 
-#include "core/CQV_Registry.h"
-#include "core/StoreHealth.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
@@ -9,6 +7,8 @@
 #include "platform/Sockets.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/TerminationSignals.h"
+#include "settings/CQV_Registry.h"
+#include "settings/StoreHealth.h"
 
 #include <cstring>
 

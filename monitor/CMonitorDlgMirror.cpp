@@ -1,6 +1,5 @@
 // CMonitorDlg: the mirror set of the two disks -- its boxes and the hard-disk turn-off; the poll's
 // mirror step is MirrorCheck.
-#include "core/CQV_Registry.h"
 #include "core/ChannelTable.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -9,6 +8,7 @@
 #include "monitor/MirrorWords.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/SettingNumbers.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 

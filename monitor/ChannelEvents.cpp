@@ -1,6 +1,6 @@
 #include "monitor/ChannelEvents.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 namespace qv::monitor {
 

@@ -1,10 +1,10 @@
 #include "monitor/SmartCheck.h"
 
-#include "core/CQV_Registry.h"
 #include "core/ChannelTable.h"
 #include "monitor/SettingNumbers.h"
 #include "monitor/SmartDiskModel.h"
 #include "monitor/SmartJudge.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 

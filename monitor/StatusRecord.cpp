@@ -1,7 +1,7 @@
 #include "monitor/StatusRecord.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/remote/NetRasSettings.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstring>
 

@@ -3,12 +3,12 @@
 // of a fresh state folder.
 #include "tests/monitor/MonitorFixture.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/ChannelEvents.h"
 #include "monitor/MetricsExport.h"
 #include "monitor/MirrorCheck.h"
 #include "monitor/SmartCheck.h"
 #include "monitor/StatusRecord.h"
+#include "settings/CQV_Registry.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
