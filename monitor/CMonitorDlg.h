@@ -187,7 +187,7 @@ private:
     void PollDiskTurnOff();
     // After step 17: the monitor's own state in the poll's snapshot, which the observers are then
     // given (CMonitorDlgMetrics.cpp).
-    void NoteMonitorState(qv::monitor::MetricsSnapshot& s) const;
+    void NoteMonitorState(qv::monitor::MetricsSnapshot& s);
     bool SmartAvailable() const;
     // Step 8, and the keeper's reload while a box opened from the poll is open.
     void ReloadWatchdog();

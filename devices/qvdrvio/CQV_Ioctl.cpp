@@ -88,6 +88,11 @@ int CQV_Ioctl::RunningWdt(int* pnRunning) {
         m_DrvLine, [](BoardInterface& d, int& v) { return d.WdtRunning(v); }, pnRunning);
 }
 
+int CQV_Ioctl::GetWdtPeriodInForce(int* pnSeconds) {
+    return ReadInto(
+        m_DrvLine, [](BoardInterface& d, int& v) { return d.WdtPeriodInForce(v); }, pnSeconds);
+}
+
 int CQV_Ioctl::GetWdtTimeout(int* pnTimeout) {
     return ReadInto(
         m_DrvLine, [](BoardInterface& d, int& v) { return d.WdtTimeout(v); }, pnTimeout);
