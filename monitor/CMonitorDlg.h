@@ -25,7 +25,7 @@
 #include "core/CQV_Tasktray.h"
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/ChannelEvents.h"

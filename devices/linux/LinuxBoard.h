@@ -59,10 +59,8 @@ public:
     bool OpenDriver() override;
     bool CloseDriver() override { return true; }
     bool Version(int& major, int& minor) override;
-    bool Volt(int channel, int& mv) override;
-    bool VoltLimits(int channel, int& upper, int& lower) override;
-    bool Temp(int channel, int& celsius) override;
-    bool TempLimit(int channel, int& upper) override;
+    bool Reading(dev::Call call, int channel, int& value) override;
+    bool Limits(dev::Call call, int channel, int& upper, int& lower) override;
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;

@@ -1,6 +1,7 @@
 // The Linux board: watchdog, masks, digital inputs and outputs, the buzzer.
 #include "LinuxBoard.h"
 
+#include "devices/common/ChannelTable.h"
 #include "platform/Beep.h"
 
 #include <atomic>
@@ -9,7 +10,7 @@
 namespace qv::hw {
 namespace {
 
-constexpr int kWatchdogChannel = 11;
+using qv::kWatchdogChannel;
 constexpr int kLampOutput = 2;
 constexpr int kAlarmOutput = 3;
 

@@ -125,7 +125,7 @@ TEST_F(LinelessTest, AnUnreachableChipFailsOnlyItsLines) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Board().OpenDriver());
     int v = -1;
-    EXPECT_TRUE(Board().Volt(2, v));
+    EXPECT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 2, v));
     EXPECT_TRUE(Board().SetDout(1));
     EXPECT_FALSE(Board().SetOut(kAlarm, 1, false));
     EXPECT_FALSE(Board().SetOut(kLamp, 1, false));

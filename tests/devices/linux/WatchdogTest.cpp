@@ -2,6 +2,7 @@
 // alive by every reload, stopped with the magic close; the library's own countdown latches the
 // watchdog's event and switches the outputs its masks let it.
 #include "LinuxBoardFixture.h"
+#include "devices/common/ChannelTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using ::testing::ElementsAre;
 
 constexpr int kLamp = 2;
 constexpr int kAlarm = 3;
-constexpr int kWatchdogChannel = 11;
+using qv::kWatchdogChannel;
 
 class WatchdogTest : public LinuxBoardTest {
 protected:

@@ -1,6 +1,7 @@
 // Which backend serves the device libraries of this process: the board description file
-// (/etc/qv3820/board.conf, QV_BOARD_CONF) chooses; without one it is the simulated board.
-#include "BoardBackend.h"
+// (/etc/qv3820/board.conf, QV_BOARD_CONF) chooses; without one it is the simulated board. The one
+// file that knows both backends (qvbackendchoice).
+#include "devices/common/BoardBackend.h"
 #include "devices/linux/LinuxBackend.h"
 #include "devices/sim/SimBackend.h"
 #include "platform/Power.h"
@@ -21,10 +22,6 @@ std::unique_ptr<BoardBackend> ChooseBackend() {
     qv::hw::BoardSeams seams = qv::hw::SeamsFor(*loaded.board);
     return std::make_unique<qv::hw::LinuxBackend>(
         std::make_unique<qv::hw::LinuxBoard>(std::move(*loaded.board), file, std::move(seams)));
-}
-
-bool OnRealHardware() {
-    return dynamic_cast<qv::hw::LinuxBackend*>(&ProcessBackend()) != nullptr;
 }
 
 } // namespace qv::dev
