@@ -1,12 +1,10 @@
 #include "monitor/CMonitorApp.h"
 
+#include "core/ProgramStart.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
-#include "platform/NamedMutex.h"
-#include "platform/Sockets.h"
 #include "platform/window/TerminationSignals.h"
-#include "settings/CQV_Registry.h"
 #include "settings/StoreHealth.h"
 
 #include <cstring>
@@ -49,22 +47,16 @@ BOOL CMonitorApp::InitInstance() {
     Enable3dControls();
 
     // One monitor per machine. A second one says so and leaves the first alone.
-    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
-        (void)running; // kept open until this process ends, as the check left it
+    switch (qv::StartProgram(kMutexName, &m_hMutex)) {
+    case qv::StartCheck::AlreadyRunning:
         ShowMessage(Message::AlreadyRunning);
         return FALSE;
-    }
-    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
-
-    WSADATA wsaData;
-    if (WSAStartup(MAKEWORD(1, 1), &wsaData) != 0) {
+    case qv::StartCheck::SocketsFailed:
         ShowMessage(Message::SocketsFailed);
         return FALSE;
+    case qv::StartCheck::Passed:
+        break;
     }
-
-    // Every missing setting gets its default before anything reads one.
-    CQV_Registry defaults;
-    defaults.CreateDefaultReg();
     // A store that cannot be read would make every setting read as off: the monitor would watch
     // nothing while it reloads the watchdog. It ends before the watchdog is started instead.
     if (qv::StoreProblem problem; !qv::CheckSettingsStore(&problem)) {
@@ -93,9 +85,7 @@ BOOL CMonitorApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 int CMonitorApp::ExitInstance() {
-    qv::window::RestoreTerminationSignals();
-    if (m_hMutex)
-        ReleaseMutex(m_hMutex);
+    qv::EndProgram(m_hMutex);
     const int quitCode = CWinApp::ExitInstance();
     // Every start that ends early has told the operator why; the exit status says it to scripts.
     return m_bStarted ? quitCode : 1;
