@@ -43,7 +43,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/install/udev/60-qv3820.rules DESTINATION lib
 install(FILES ${PROJECT_SOURCE_DIR}/install/tmpfiles/qv3820.conf DESTINATION lib/tmpfiles.d)
 
 # Every shared library of the product's folders: the programs link no other of ours.
-foreach(folder platform devices core monitor config tools)
+foreach(folder platform devices settings core monitor config tools)
     qv_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)

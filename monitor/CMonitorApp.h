@@ -22,12 +22,15 @@ public:
     HANDLE m_hMutex = nullptr;
 
 private:
-    // One monitor per panel; false when another runs or the guard cannot be had (told).
-    bool TakeInstanceGuard();
+    // On real hardware the machine-wide lock; false when another monitor holds it or it cannot
+    // be had (told).
+    bool TakeMachineGuard();
 
     qv::InstanceLock m_machineLock; // real hardware only
     // Set once the start-up got through; a start that ended on an error message exits 1.
     bool m_bStarted = false;
+    // A termination signal ended the start-up: a clean end.
+    bool m_bEndedBySignal = false;
 };
 
 // The main window once it is created; null before.

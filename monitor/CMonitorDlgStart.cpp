@@ -1,13 +1,14 @@
 // CMonitorDlg: the driver check before the window exists, the first display and the tray icon,
 // and the end of the window.
-#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
-#include "platform/Sleep.h"
+#include "platform/window/MessagePump.h"
+#include "settings/DriverCheck.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -22,9 +23,12 @@ constexpr unsigned int kTrayIconId = 0;
 
 int CMonitorDlg::InitDriver() {
     const qv::DriverRetry retry = qv::ReadDriverRetry();
-    // At most "Retry" + 1 attempts, each failed one followed by a wait.
+    // At most "Retry" + 1 attempts, each failed one followed by a wait. The wait runs the queue,
+    // so a termination signal ends it, and the start, at once.
     for (int nCount = 0; GetDrvHandle() != 0;) {
-        Sleep(retry.waitMs);
+        const int waitMs = static_cast<int>(std::min<unsigned>(retry.waitMs, INT_MAX));
+        if (qv::window::PumpMessagesUntil(qv::window::QuitRequested, waitMs))
+            return -1;
         if (++nCount > retry.retries) {
             ShowMessage(Message::DriverNotFound);
             PostQuitMessage(0);
@@ -58,8 +62,8 @@ int CMonitorDlg::InitDriver() {
     GetVersionEx(&m_osvi);
 
     ReadSmartSettings();
-    FindSmartDisks();
-    std::memset(m_SmartLogged, 0, sizeof(m_SmartLogged));
+    m_smart.FindDisks(m_bMirrorDriver == 1);
+    std::memset(m_smart.m_SmartLogged, 0, sizeof(m_smart.m_SmartLogged));
     m_bTrayIcon = 0;
     return 1;
 }
@@ -100,17 +104,19 @@ void CMonitorDlg::StartMonitoring() {
     GetLightblowErr(&nLightError);
     ShowBacklight(nLightError, bSupervisor);
     // 7.
-    ResetStatusRecord();
+    m_status.Reset();
+    RefreshStatusRecord();
     // 8. The first poll checks SMART at once.
     if (SmartAvailable()) {
-        m_nSmartTick = UINT_MAX;
+        m_smart.CheckAtNextPoll();
     } else {
         m_listSmart.EnableWindow(FALSE);
         if (m_listSmart.GetItemCount() > 0)
             m_listSmart.DeleteAllItems();
     }
     // 9.
-    m_nTimerID = SetTimer(kPollTimerId, kPollMs);
+    m_nPollDelayMs = kPollMs;
+    m_nTimerID = SetTimer(kPollTimerId, m_nPollDelayMs);
 }
 
 void CMonitorDlg::ShowAllChannels(int bSupervisor) {

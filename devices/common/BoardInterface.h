@@ -25,10 +25,11 @@ public:
     virtual bool OpenDriver() = 0;
     virtual bool CloseDriver() = 0;
     virtual bool Version(int& major, int& minor) = 0;
-    virtual bool Volt(int channel, int& mv) = 0; // channels 0..6
-    virtual bool VoltLimits(int channel, int& upper, int& lower) = 0;
-    virtual bool Temp(int channel, int& celsius) = 0; // channels 7 and 8
-    virtual bool TempLimit(int channel, int& upper) = 0;
+    // A channel's reading and limits, in the channel's units (mV or °C, ChannelTable.h): the
+    // voltages and the temperatures alike. The libraries ask only for a channel of the kind
+    // their entry reads; call names that entry (for a backend that tells them apart).
+    virtual bool Reading(Call call, int channel, int& value) = 0;
+    virtual bool Limits(Call call, int channel, int& upper, int& lower) = 0;
     virtual bool Event(int channel, int& state) = 0; // channels 0..14: 1 latched
     virtual bool ClearEvent(int channel) = 0;
     virtual bool WdtRunning(int& running) = 0;
@@ -45,10 +46,11 @@ public:
     virtual bool BacklightError(int& failed) = 0;
     virtual bool IdeErr(int on) = 0;
     virtual bool Input(int input, int& level) = 0;
-    virtual bool Dout(int& value) = 0;
-    virtual bool Out(int output, int& level) = 0;
-    virtual bool SetOut(int output, int value, bool inverted) = 0;
-    virtual bool SetDout(int value) = 0;
+    // The outputs alike: 1 the universal output (DOUT), 2 the lamp, 3 the alarm. A write sets the
+    // line to the value's bit; inverted (the warning outputs only, for lines wired the other way
+    // round) to the opposite bit. call names the library entry.
+    virtual bool Out(Call call, int output, int& level) = 0;
+    virtual bool SetOut(Call call, int output, int value, bool inverted) = 0;
     virtual bool Buzzer(int frequency, int durationMs) = 0;
 
     // Mirror driver

@@ -1,7 +1,7 @@
 #include "BoardDescription.h"
 
 #include "StableName.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,8 +10,8 @@
 namespace qv::hw {
 namespace {
 
-using qv::sim::ChannelAt;
-using qv::sim::ChannelKind;
+using qv::ChannelAt;
+using qv::ChannelKind;
 
 constexpr std::size_t kMaxLine = 1024;
 constexpr int kSensorChannels = 9; // 0..6 voltages, 7 and 8 temperatures

@@ -2,26 +2,22 @@
 #include "LinuxBoard.h"
 
 #include "Report.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <sys/stat.h>
 
 namespace qv::hw {
 namespace {
 
-using qv::sim::ChannelAt;
-using qv::sim::ChannelKind;
+using qv::ChannelAt;
+using qv::ChannelKind;
 
-constexpr int kChannelCount = 15;
-constexpr int kInput1Channel = 9;
-constexpr int kWatchdogChannel = 11;
-
-bool IsChannel(int channel) {
-    return channel >= 0 && channel < kChannelCount;
-}
+using qv::ChannelIs;
+using qv::IsChannel;
+using qv::kWatchdogChannel;
 
 bool IsKind(int channel, ChannelKind kind) {
-    return IsChannel(channel) && ChannelAt(channel).kind == kind;
+    return ChannelIs(channel, kind);
 }
 
 } // namespace
@@ -151,33 +147,20 @@ bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& rea
     return Told(false, unreadable.empty() ? first : unreadable, channel);
 }
 
-bool LinuxBoard::Volt(int channel, int& mv) {
+bool LinuxBoard::Reading(dev::Call, int channel, int& value) {
     const Lock lock(m_mutex);
-    return ReadSensor(channel, false, [&](const HwmonSensor& s, std::string& unreadable) {
-        return ReadValue(m_sysfs, s, mv, unreadable);
-    });
+    return ReadSensor(channel, IsKind(channel, ChannelKind::Temperature),
+                      [&](const HwmonSensor& s, std::string& unreadable) {
+                          return ReadValue(m_sysfs, s, value, unreadable);
+                      });
 }
 
-bool LinuxBoard::VoltLimits(int channel, int& upper, int& lower) {
+bool LinuxBoard::Limits(dev::Call, int channel, int& upper, int& lower) {
     const Lock lock(m_mutex);
-    return ReadSensor(channel, false, [&](const HwmonSensor& s, std::string& unreadable) {
-        return ReadLimits(m_sysfs, s, upper, lower, unreadable);
-    });
-}
-
-bool LinuxBoard::Temp(int channel, int& celsius) {
-    const Lock lock(m_mutex);
-    return ReadSensor(channel, true, [&](const HwmonSensor& s, std::string& unreadable) {
-        return ReadValue(m_sysfs, s, celsius, unreadable);
-    });
-}
-
-bool LinuxBoard::TempLimit(int channel, int& upper) {
-    const Lock lock(m_mutex);
-    int unused = 0;
-    return ReadSensor(channel, true, [&](const HwmonSensor& s, std::string& unreadable) {
-        return ReadLimits(m_sysfs, s, upper, unused, unreadable);
-    });
+    return ReadSensor(channel, IsKind(channel, ChannelKind::Temperature),
+                      [&](const HwmonSensor& s, std::string& unreadable) {
+                          return ReadLimits(m_sysfs, s, upper, lower, unreadable);
+                      });
 }
 
 std::optional<bool> LinuxBoard::FailingNow(int channel) {
@@ -193,7 +176,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
         return failing;
     }
     case ChannelKind::Input: {
-        const int input = channel - kInput1Channel;
+        const int input = qv::InputOf(channel) - 1;
         int level = 0;
         if (!m_lines.Get(input == 0 ? LineRole::Input1 : LineRole::Input2, level))
             return std::nullopt;
@@ -206,7 +189,8 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
         return level != 0;
     }
     case ChannelKind::Watchdog: // latched by the countdown running out
-    case ChannelKind::Manual:   // the mirror and SMART channels are the monitor's own
+    case ChannelKind::Mirror:   // the mirror and SMART channels are the monitor's own
+    case ChannelKind::Smart:
         return false;
     }
     return std::nullopt;

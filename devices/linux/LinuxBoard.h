@@ -16,6 +16,7 @@
 #include "devices/common/BoardInterface.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,10 +60,8 @@ public:
     bool OpenDriver() override;
     bool CloseDriver() override { return true; }
     bool Version(int& major, int& minor) override;
-    bool Volt(int channel, int& mv) override;
-    bool VoltLimits(int channel, int& upper, int& lower) override;
-    bool Temp(int channel, int& celsius) override;
-    bool TempLimit(int channel, int& upper) override;
+    bool Reading(dev::Call call, int channel, int& value) override;
+    bool Limits(dev::Call call, int channel, int& upper, int& lower) override;
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;
@@ -77,10 +76,8 @@ public:
     bool BacklightError(int& failed) override;
     bool IdeErr(int on) override;
     bool Input(int input, int& level) override;
-    bool Dout(int& value) override;
-    bool Out(int output, int& level) override;
-    bool SetOut(int output, int value, bool inverted) override;
-    bool SetDout(int value) override;
+    bool Out(dev::Call call, int output, int& level) override;
+    bool SetOut(dev::Call call, int output, int value, bool inverted) override;
     bool Buzzer(int frequency, int durationMs) override;
 
     // Mirror driver
@@ -158,6 +155,7 @@ private:
     std::optional<MdMirror> m_mirror; // once the array was found
     std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
     std::optional<std::uint64_t> m_lastIoCount;
+    std::chrono::steady_clock::time_point m_toneEnds{}; // the buzzer's tone sounds until then
 };
 
 } // namespace qv::hw

@@ -1,15 +1,16 @@
 // The Linux board: watchdog, masks, digital inputs and outputs, the buzzer.
 #include "LinuxBoard.h"
 
+#include "devices/common/ChannelTable.h"
 #include "platform/Beep.h"
 
-#include <atomic>
-#include <thread>
+#include <chrono>
 
 namespace qv::hw {
 namespace {
 
-constexpr int kWatchdogChannel = 11;
+using qv::kWatchdogChannel;
+constexpr int kDoutOutput = 1;
 constexpr int kLampOutput = 2;
 constexpr int kAlarmOutput = 3;
 
@@ -31,6 +32,10 @@ std::optional<LineRole> WarningLine(int output) {
     if (output == kAlarmOutput)
         return LineRole::Alarm;
     return std::nullopt;
+}
+
+std::optional<LineRole> OutputLine(int output) {
+    return output == kDoutOutput ? std::optional<LineRole>(LineRole::Dout) : WarningLine(output);
 }
 
 } // namespace
@@ -146,21 +151,13 @@ bool LinuxBoard::Input(int input, int& level) {
     return true;
 }
 
-bool LinuxBoard::Dout(int& value) {
-    const Lock lock(m_mutex);
-    int level = 0;
-    if (!m_lines.Get(LineRole::Dout, level))
-        return false;
-    value = Bit(level);
-    return true;
-}
-
-bool LinuxBoard::Out(int output, int& level) {
-    const std::optional<LineRole> line = WarningLine(output);
+bool LinuxBoard::Out(dev::Call, int output, int& level) {
+    const std::optional<LineRole> line = OutputLine(output);
     if (!line)
         return false;
     const Lock lock(m_mutex);
-    SettleWatchdog();
+    if (WarningLine(output))
+        SettleWatchdog(); // the countdown's end may have switched it
     int value = 0;
     if (!m_lines.Get(*line, value))
         return false;
@@ -168,34 +165,29 @@ bool LinuxBoard::Out(int output, int& level) {
     return true;
 }
 
-// The inverted call is for lines wired the other way round: the line takes the opposite level.
-bool LinuxBoard::SetOut(int output, int value, bool inverted) {
-    const std::optional<LineRole> line = WarningLine(output);
-    if (!line)
+bool LinuxBoard::SetOut(dev::Call, int output, int value, bool inverted) {
+    const std::optional<LineRole> line = OutputLine(output);
+    if (!line || (inverted && !WarningLine(output)))
         return false;
     const Lock lock(m_mutex);
-    SettleWatchdog();
+    if (WarningLine(output))
+        SettleWatchdog();
     return m_lines.Set(*line, inverted ? 1 - Bit(value) : Bit(value));
 }
 
-bool LinuxBoard::SetDout(int value) {
-    const Lock lock(m_mutex);
-    return m_lines.Set(LineRole::Dout, Bit(value));
-}
-
-// The board's buzzer is the PC speaker, sounded as the platform's tone is (and recorded with it);
-// the call returns at once, as the board's did, so the tone sounds on a thread of its own. A tone
-// asked for while one sounds is dropped: the buzzer pattern never overlaps its tones.
+// The board's buzzer is the PC speaker, sounded (and recorded) by the platform's tone call that
+// returns at once, as the board's did. A tone asked for while one sounds is dropped: the buzzer
+// pattern never overlaps its tones.
 bool LinuxBoard::Buzzer(int frequency, int durationMs) {
-    static std::atomic<bool> sounding{false};
     if (frequency < 37 || frequency > 32767 || durationMs < 0)
         return false;
-    if (sounding.exchange(true))
+    const Lock lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_toneEnds)
         return true;
-    std::thread([frequency, durationMs] {
-        ::Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(durationMs));
-        sounding = false;
-    }).detach();
+    if (!qv::StartBeep(static_cast<DWORD>(frequency), static_cast<DWORD>(durationMs)))
+        return false;
+    m_toneEnds = now + std::chrono::milliseconds(qv::ToneLengthMs(static_cast<DWORD>(durationMs)));
     return true;
 }
 

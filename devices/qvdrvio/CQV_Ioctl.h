@@ -30,6 +30,9 @@ public:
     virtual int GetWdtTimeout(int* pnTimeout);
     virtual int SetWdtCounter(int nSeconds);
     virtual int StopWdt();
+    // The period the watchdog device took when last armed, where the board knows one that can
+    // differ from the one reloaded (a device that keeps its own); 0 where it knows none.
+    virtual int GetWdtPeriodInForce(int* pnSeconds);
 
     // Masks: 1 = masked (off), 0 = enabled.
     virtual int SetWdtMask(int nOutput, int nMask);        // output 2 lamp, 3 alarm: switched on expiry
@@ -49,4 +52,14 @@ public:
 
     // Sounds the board's buzzer; returns at once.
     virtual int StartInsideBuzzer(int nFrequency, int nDuration);
+
+    // One poll: the calls made on this thread between the two (on any of the process's driver
+    // handles, which reach the same board) may be answered from one reading of the board, which
+    // still sees every change made before BeginPoll. BeginPoll returns 1 when the poll began, 0
+    // on a handle that is not open or while a poll is open; EndPoll 1 when it ended one.
+    virtual int BeginPoll();
+    virtual int EndPoll();
+
+private:
+    qv::dev::BoardInterface* m_pPollBoard = nullptr; // the board of the open poll
 };

@@ -1,22 +1,23 @@
 #include "BoardDriver.h"
 
-#include "ChannelTable.h"
+#include "ChannelFailure.h"
 #include "WatchdogRule.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv::sim {
 namespace {
 
-bool IsVoltage(int ch) {
-    return ch >= 0 && ch < kVoltageCount;
-}
-bool IsTemperature(int ch) {
-    return ch >= kVoltageCount && ch < kReadingCount;
+bool HasReading(int ch) {
+    return ch >= 0 && ch < kReadingCount;
 }
 bool IsChannel(int ch) {
     return ch >= 0 && ch < kChannelCount;
 }
 bool IsInput(int in) {
     return in == 1 || in == 2;
+}
+bool IsOutput(int o) {
+    return o >= static_cast<int>(OutputId::Dout) && o <= static_cast<int>(OutputId::Alarm);
 }
 bool IsWarningOutput(int o) {
     return o == static_cast<int>(OutputId::Lamp) || o == static_cast<int>(OutputId::Alarm);
@@ -28,8 +29,7 @@ int Bit(int v) {
 } // namespace
 
 void BoardDriver::BeginPoll() {
-    if (QuietPoll())
-        m_store.BeginStretch();
+    m_store.BeginStretch();
 }
 
 void BoardDriver::EndPoll() {
@@ -58,51 +58,27 @@ bool BoardDriver::Version(int& major, int& minor) {
     });
 }
 
-bool BoardDriver::Volt(int channel, int& mv) {
-    if (!IsVoltage(channel))
+bool BoardDriver::Reading(Call call, int channel, int& value) {
+    if (!HasReading(channel))
         return false;
-    return Ask(Call::GetCurrentVolt, [&] {
+    return Ask(call, [&] {
         ChannelRow r;
         if (!m_store.LoadChannel(channel, r))
             return false;
-        mv = r.value;
+        value = r.value;
         return true;
     });
 }
 
-bool BoardDriver::VoltLimits(int channel, int& upper, int& lower) {
-    if (!IsVoltage(channel))
+bool BoardDriver::Limits(Call call, int channel, int& upper, int& lower) {
+    if (!HasReading(channel))
         return false;
-    return Ask(Call::GetVoltParam, [&] {
+    return Ask(call, [&] {
         ChannelRow r;
         if (!m_store.LoadChannel(channel, r))
             return false;
         upper = r.upper;
         lower = r.lower;
-        return true;
-    });
-}
-
-bool BoardDriver::Temp(int channel, int& celsius) {
-    if (!IsTemperature(channel))
-        return false;
-    return Ask(Call::GetCurrentTemp, [&] {
-        ChannelRow r;
-        if (!m_store.LoadChannel(channel, r))
-            return false;
-        celsius = r.value;
-        return true;
-    });
-}
-
-bool BoardDriver::TempLimit(int channel, int& upper) {
-    if (!IsTemperature(channel))
-        return false;
-    return Ask(Call::GetTempParam, [&] {
-        ChannelRow r;
-        if (!m_store.LoadChannel(channel, r))
-            return false;
-        upper = r.upper;
         return true;
     });
 }
@@ -274,20 +250,10 @@ bool BoardDriver::Input(int input, int& level) {
     });
 }
 
-bool BoardDriver::Dout(int& value) {
-    return Ask(Call::GetWarningDOUT, [&] {
-        OutputRow o;
-        if (!m_store.LoadOutput(OutputId::Dout, o))
-            return false;
-        value = o.level;
-        return true;
-    });
-}
-
-bool BoardDriver::Out(int output, int& level) {
-    if (!IsWarningOutput(output))
+bool BoardDriver::Out(Call call, int output, int& level) {
+    if (!IsOutput(output))
         return false;
-    return Ask(Call::GetWarningOut, [&] {
+    return Ask(call, [&] {
         OutputRow o;
         if (!m_store.LoadOutput(static_cast<OutputId>(output), o))
             return false;
@@ -296,35 +262,20 @@ bool BoardDriver::Out(int output, int& level) {
     });
 }
 
-bool BoardDriver::SetOut(int output, int value, bool inverted) {
-    if (!IsWarningOutput(output))
+bool BoardDriver::SetOut(Call call, int output, int value, bool inverted) {
+    if (!IsOutput(output) || (inverted && !IsWarningOutput(output)))
         return false;
-    return Act(inverted ? Call::SetWarningOutInvert : Call::SetWarningOut, [&] {
+    return Act(call, [&] {
         const auto id = static_cast<OutputId>(output);
         OutputRow o;
         if (!m_store.LoadOutput(id, o))
             return false;
-        // The inverted call is for lines wired the other way round: the line takes the opposite level.
         o.level = inverted ? 1 - Bit(value) : Bit(value);
         o.lastKind = inverted ? WriteKind::Inverted : WriteKind::Plain;
         o.lastValue = value;
         ++o.writes;
         o.lastWriteUnixMs = m_store.NowUnixMs();
         return m_store.SaveOutput(id, o);
-    });
-}
-
-bool BoardDriver::SetDout(int value) {
-    return Act(Call::SetWarningDOUT, [&] {
-        OutputRow o;
-        if (!m_store.LoadOutput(OutputId::Dout, o))
-            return false;
-        o.level = Bit(value);
-        o.lastKind = WriteKind::Plain;
-        o.lastValue = value;
-        ++o.writes;
-        o.lastWriteUnixMs = m_store.NowUnixMs();
-        return m_store.SaveOutput(OutputId::Dout, o);
     });
 }
 

@@ -4,7 +4,6 @@
 // call (a bad argument, a missing device, an injected fault, a database error).
 #include "BoardStore.h"
 #include "devices/common/BoardInterface.h"
-#include "platform/QuietPoll.h"
 
 #include <cstdint>
 
@@ -14,8 +13,7 @@ class BoardDriver final : public dev::BoardInterface {
 public:
     explicit BoardDriver(BoardStore& store) : m_store(store) {}
 
-    // A poll's reads share a read transaction and each row is read once (BoardStore's stretch);
-    // with QV_QUIET_POLL=0 every call is a transaction of its own.
+    // A poll's reads share a read transaction and each row is read once (BoardStore's stretch).
     void BeginPoll() override;
     void EndPoll() override;
 
@@ -23,10 +21,8 @@ public:
     bool OpenDriver() override;
     bool CloseDriver() override;
     bool Version(int& major, int& minor) override;
-    bool Volt(int channel, int& mv) override;
-    bool VoltLimits(int channel, int& upper, int& lower) override;
-    bool Temp(int channel, int& celsius) override;
-    bool TempLimit(int channel, int& upper) override;
+    bool Reading(Call call, int channel, int& value) override;
+    bool Limits(Call call, int channel, int& upper, int& lower) override;
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;
@@ -40,10 +36,8 @@ public:
     bool BacklightError(int& failed) override;
     bool IdeErr(int on) override;
     bool Input(int input, int& level) override;
-    bool Dout(int& value) override;
-    bool Out(int output, int& level) override;
-    bool SetOut(int output, int value, bool inverted) override;
-    bool SetDout(int value) override;
+    bool Out(Call call, int output, int& level) override;
+    bool SetOut(Call call, int output, int value, bool inverted) override;
     bool Buzzer(int frequency, int durationMs) override;
 
     // Mirror driver
@@ -86,8 +80,7 @@ private:
     // read, is true. The monitor hands the same masks every second; they need no write.
     template <class F> bool Holds(Call call, F&& holds) {
         bool same = false;
-        return QuietPoll() &&
-               Ask(call,
+        return Ask(call,
                    [&] {
                        same = holds();
                        return true;

@@ -1,7 +1,6 @@
 // The device libraries on a backend that is not the simulated board: what they ask of the board
 // interface and how they turn its answers into the results of their interfaces.
 #include "devices/common/BoardBackend.h"
-#include "devices/common/PollScope.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "devices/qvsmart/QvSmart.h"
@@ -31,10 +30,8 @@ public:
     MOCK_METHOD(bool, OpenDriver, (), (override));
     MOCK_METHOD(bool, CloseDriver, (), (override));
     MOCK_METHOD(bool, Version, (int&, int&), (override));
-    MOCK_METHOD(bool, Volt, (int, int&), (override));
-    MOCK_METHOD(bool, VoltLimits, (int, int&, int&), (override));
-    MOCK_METHOD(bool, Temp, (int, int&), (override));
-    MOCK_METHOD(bool, TempLimit, (int, int&), (override));
+    MOCK_METHOD(bool, Reading, (Call, int, int&), (override));
+    MOCK_METHOD(bool, Limits, (Call, int, int&, int&), (override));
     MOCK_METHOD(bool, Event, (int, int&), (override));
     MOCK_METHOD(bool, ClearEvent, (int), (override));
     MOCK_METHOD(bool, WdtRunning, (int&), (override));
@@ -48,10 +45,8 @@ public:
     MOCK_METHOD(bool, BacklightError, (int&), (override));
     MOCK_METHOD(bool, IdeErr, (int), (override));
     MOCK_METHOD(bool, Input, (int, int&), (override));
-    MOCK_METHOD(bool, Dout, (int&), (override));
-    MOCK_METHOD(bool, Out, (int, int&), (override));
-    MOCK_METHOD(bool, SetOut, (int, int, bool), (override));
-    MOCK_METHOD(bool, SetDout, (int), (override));
+    MOCK_METHOD(bool, Out, (Call, int, int&), (override));
+    MOCK_METHOD(bool, SetOut, (Call, int, int, bool), (override));
     MOCK_METHOD(bool, Buzzer, (int, int), (override));
     MOCK_METHOD(bool, OpenMirror, (), (override));
     MOCK_METHOD(bool, CloseMirror, (), (override));
@@ -131,9 +126,9 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
     EXPECT_EQ(drv.GetDrvHandle(), 2);
     ASSERT_EQ(drv.GetDrvHandle(), 0);
 
-    EXPECT_CALL(m_board, VoltLimits(2, _, _))
-        .WillOnce(DoAll(SetArgReferee<1>(13200), SetArgReferee<2>(10800), Return(true)))
-        .WillOnce(DoAll(SetArgReferee<1>(1), SetArgReferee<2>(1), Return(false)));
+    EXPECT_CALL(m_board, Limits(Call::GetVoltParam, 2, _, _))
+        .WillOnce(DoAll(SetArgReferee<2>(13200), SetArgReferee<3>(10800), Return(true)))
+        .WillOnce(DoAll(SetArgReferee<2>(1), SetArgReferee<3>(1), Return(false)));
     int upper = -7, lower = -7;
     EXPECT_EQ(drv.GetVoltParam(2, &upper, &lower), 1);
     EXPECT_EQ(upper, 13200);
@@ -142,8 +137,25 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
     EXPECT_EQ(upper, 13200);
     EXPECT_EQ(lower, 10800);
 
-    EXPECT_CALL(m_board, Volt(_, _)).Times(0); // a null out argument fails without asking
+    EXPECT_CALL(m_board, Reading(_, _, _)).Times(0); // a null out argument fails without asking
     EXPECT_EQ(drv.GetCurrentVolt(0, nullptr), 0);
+    // A channel of the other kind is refused by the library, whichever board answers.
+    int value = -7;
+    EXPECT_EQ(drv.GetCurrentVolt(7, &value), 0);
+    EXPECT_EQ(drv.GetCurrentTemp(2, &value), 0);
+    EXPECT_EQ(drv.GetTempParam(9, &value), 0);
+    EXPECT_EQ(value, -7);
+    EXPECT_CALL(m_board, Limits(Call::GetTempParam, 8, _, _))
+        .WillOnce(DoAll(SetArgReferee<2>(64), SetArgReferee<3>(3), Return(true)));
+    EXPECT_EQ(drv.GetTempParam(8, &value), 1);
+    EXPECT_EQ(value, 64);
+    // The outputs likewise: the warning entries reach outputs 2 and 3 only, DOUT is output 1.
+    EXPECT_CALL(m_board, Out(_, 1, _)).Times(0);
+    EXPECT_CALL(m_board, SetOut(_, 1, _, _)).Times(0);
+    EXPECT_EQ(drv.GetWarningOut(1, &value), 0);
+    EXPECT_EQ(drv.SetWarningOutInvert(1, 1), 0);
+    EXPECT_CALL(m_board, SetOut(Call::SetWarningOutInvert, 3, 1, true)).WillOnce(Return(true));
+    EXPECT_EQ(drv.SetWarningOutInvert(3, 1), 1);
 
     EXPECT_CALL(m_board, CloseDriver()).WillOnce(Return(true));
     EXPECT_EQ(drv.CloseDrvHandle(), 1);
@@ -202,7 +214,8 @@ TEST_F(BackendSeamTest, SectorsBecomeTheSmartRecords) {
 // A handle opened on one thread finds the board again for the thread that makes the call.
 TEST_F(BackendSeamTest, EachCallAsksForTheCallingThreadsBoard) {
     EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
-    EXPECT_CALL(m_board, Temp(8, _)).WillOnce(DoAll(SetArgReferee<1>(45), Return(true)));
+    EXPECT_CALL(m_board, Reading(Call::GetCurrentTemp, 8, _))
+        .WillOnce(DoAll(SetArgReferee<2>(45), Return(true)));
     CQV_Ioctl drv;
     ASSERT_EQ(drv.GetDrvHandle(), 0);
     int celsius = 0, result = 0;
@@ -217,7 +230,7 @@ TEST_F(BackendSeamTest, EachCallAsksForTheCallingThreadsBoard) {
     EXPECT_EQ(Backend().Threads().count(worker), 1u);
 }
 
-TEST_F(BackendSeamTest, APollScopeBeginsAndEndsThePoll) {
+TEST_F(BackendSeamTest, ADriversPollBeginsAndEndsThePollOfItsBoard) {
     {
         InSequence order;
         EXPECT_CALL(m_board, BeginPoll());
@@ -227,16 +240,31 @@ TEST_F(BackendSeamTest, APollScopeBeginsAndEndsThePoll) {
     EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
     CQV_Ioctl drv;
     ASSERT_EQ(drv.GetDrvHandle(), 0);
-    {
-        qv::dev::PollScope poll;
-        int state = 0;
-        EXPECT_EQ(drv.GetEvent(2, &state), 1);
-    }
+    ASSERT_EQ(drv.BeginPoll(), 1);
+    EXPECT_EQ(drv.BeginPoll(), 0) << "polls do not nest";
+    int state = 0;
+    EXPECT_EQ(drv.GetEvent(2, &state), 1);
+    EXPECT_EQ(drv.EndPoll(), 1);
+    EXPECT_EQ(drv.EndPoll(), 0);
 }
 
-TEST_F(BackendSeamTest, APollScopeWithoutABoardDoesNothing) {
-    Backend().Serve(nullptr);
-    qv::dev::PollScope poll; // no board to reach: nothing to call, nothing to fail
+// A driver that is not open reaches no board: the poll is refused and the board is not asked.
+TEST_F(BackendSeamTest, APollOnADriverNotOpenAsksNoBoard) {
+    EXPECT_CALL(m_board, BeginPoll()).Times(0);
+    EXPECT_CALL(m_board, EndPoll()).Times(0);
+    CQV_Ioctl drv;
+    EXPECT_EQ(drv.BeginPoll(), 0);
+    EXPECT_EQ(drv.EndPoll(), 0);
+}
+
+// A poll still open when the driver goes ends with it.
+TEST_F(BackendSeamTest, APollOpenAtTheDriversEndIsEnded) {
+    EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
+    EXPECT_CALL(m_board, BeginPoll());
+    EXPECT_CALL(m_board, EndPoll());
+    CQV_Ioctl drv;
+    ASSERT_EQ(drv.GetDrvHandle(), 0);
+    EXPECT_EQ(drv.BeginPoll(), 1);
 }
 
 } // namespace

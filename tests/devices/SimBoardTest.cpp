@@ -1,6 +1,6 @@
 // The simulated board's behaviour, in-process with a clock the test moves.
+#include "devices/common/ChannelTable.h"
 #include "devices/sim/Board.h"
-#include "devices/sim/ChannelTable.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ TEST_F(SimBoardTest, FreshBoardHasTheFactoryReadingsAndNoEvent) {
     ASSERT_TRUE(m_board.IsOpen()) << m_board.Error();
     const BoardSnapshot s = Snap();
     for (int c = 0; c < kReadingCount; ++c) {
-        EXPECT_EQ(s.channels[c].value, ChannelAt(c).value) << c;
-        EXPECT_EQ(s.channels[c].upper, ChannelAt(c).upper) << c;
+        EXPECT_EQ(s.channels[c].value, qv::ChannelAt(c).nominal) << c;
+        EXPECT_EQ(s.channels[c].upper, qv::ChannelAt(c).upper) << c;
     }
     EXPECT_EQ(s.channels[2].value, 12000);
     EXPECT_EQ(s.channels[3].lower, -5500);
     EXPECT_EQ(s.channels[8].upper, 64);
-    for (int c = 0; c < kChannelCount; ++c)
+    for (int c = 0; c < qv::kChannelCount; ++c)
         EXPECT_EQ(Event(c), 0) << c;
     EXPECT_EQ(ModelOf(s.disks[0].identify), "QV-SIM DISK 0");
     EXPECT_EQ(s.board.versionMajor, 1);
@@ -65,7 +65,7 @@ class SimBoardWindowTest : public SimBoardTest, public ::testing::WithParamInter
 TEST_P(SimBoardWindowTest, LatchesOutsideTheLimitsOnly) {
     const WindowCase c = GetParam();
     ASSERT_TRUE(m_board.SetValue(c.channel, c.value));
-    ASSERT_TRUE(m_board.SetValue(c.channel, ChannelAt(c.channel).value)); // back inside
+    ASSERT_TRUE(m_board.SetValue(c.channel, qv::ChannelAt(c.channel).nominal)); // back inside
     EXPECT_EQ(Event(c.channel), c.failed);
 }
 
@@ -185,7 +185,7 @@ TEST_F(SimBoardTest, StoppedWatchdogNeverRunsOut) {
     m_clock.Advance(60'000);
     EXPECT_EQ(Event(11), 0);
     int level = -1;
-    ASSERT_TRUE(d.Out(3, level));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 3, level));
     EXPECT_EQ(level, 0);
     // A new countdown after the stop does not count the stop as a gap between reloads.
     ASSERT_TRUE(d.WdtReload(5));
@@ -214,8 +214,8 @@ TEST_P(SimBoardExpiryTest, SwitchesWhatTheMasksAllow) {
     ASSERT_TRUE(d.WdtReload(10));
     m_clock.Advance(10'000);
     int lamp = -1, alarm = -1;
-    ASSERT_TRUE(d.Out(2, lamp));
-    ASSERT_TRUE(d.Out(3, alarm));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 2, lamp));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 3, alarm));
     EXPECT_EQ(lamp, c.maskLamp ? 0 : 1);
     EXPECT_EQ(alarm, c.maskAlarm ? 0 : 1);
     const BoardSnapshot s = Snap();
@@ -281,9 +281,10 @@ class SimBoardOutputTest : public SimBoardTest, public ::testing::WithParamInter
 TEST_P(SimBoardOutputTest, LineLevelAndCallKind) {
     const OutputCase c = GetParam();
     BoardDriver& d = m_board.Driver();
-    ASSERT_TRUE(d.SetOut(c.output, c.value, c.inverted));
+    ASSERT_TRUE(d.SetOut(c.inverted ? qv::dev::Call::SetWarningOutInvert : qv::dev::Call::SetWarningOut,
+                         c.output, c.value, c.inverted));
     int level = -1;
-    ASSERT_TRUE(d.Out(c.output, level));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, c.output, level));
     EXPECT_EQ(level, c.level);
     const OutputRow o = Snap().outputs[static_cast<size_t>(c.output)];
     EXPECT_EQ(o.lastKind, c.inverted ? WriteKind::Inverted : WriteKind::Plain);
@@ -297,14 +298,15 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SimBoardOutputTest,
                                            OutputCase{2, false, 1, 1}, OutputCase{2, true, 0, 1},
                                            OutputCase{2, true, 1, 0}));
 
-TEST_F(SimBoardTest, OnlyLampAndAlarmAreWarningOutputs) {
+// Output 1 is the universal output, 2 and 3 the warning outputs; only those have an inverted write.
+TEST_F(SimBoardTest, ThreeOutputsAndOnlyTheWarningOnesInverted) {
     BoardDriver& d = m_board.Driver();
     int v = -1;
-    EXPECT_FALSE(d.SetOut(1, 1, false));
-    EXPECT_FALSE(d.SetOut(4, 1, true));
-    EXPECT_FALSE(d.Out(0, v));
-    ASSERT_TRUE(d.SetDout(1));
-    ASSERT_TRUE(d.Dout(v));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOutInvert, 1, 1, true));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOutInvert, 4, 1, true));
+    EXPECT_FALSE(d.Out(qv::dev::Call::GetWarningOut, 0, v));
+    ASSERT_TRUE(d.SetOut(qv::dev::Call::SetWarningDOUT, 1, 1, false));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningDOUT, 1, v));
     EXPECT_EQ(v, 1);
 }
 
@@ -312,27 +314,28 @@ TEST_F(SimBoardTest, InjectedCallFailsUntilCleared) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetCallFailing(Call::GetCurrentVolt, true));
     int mv = -1;
-    EXPECT_FALSE(d.Volt(0, mv));
+    EXPECT_FALSE(d.Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_EQ(mv, -1);
     int upper = 0, lower = 0;
-    EXPECT_TRUE(d.VoltLimits(0, upper, lower)); // only the named call fails
+    EXPECT_TRUE(d.Limits(qv::dev::Call::GetVoltParam, 0, upper, lower)); // only the named call fails
     ASSERT_TRUE(m_board.SetCallFailing(Call::GetCurrentVolt, false));
-    EXPECT_TRUE(d.Volt(0, mv));
+    EXPECT_TRUE(d.Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_EQ(mv, 3300);
 }
 
 TEST_F(SimBoardTest, RefusedWriteChangesNothing) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetCallFailing(Call::SetWarningOut, true));
-    EXPECT_FALSE(d.SetOut(3, 1, false));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOut, 3, 1, false));
     EXPECT_EQ(Snap().outputs[3].writes, 0);
-    EXPECT_TRUE(d.SetOut(3, 1, true)); // the inverted call is another call
+    EXPECT_TRUE(
+        d.SetOut(qv::dev::Call::SetWarningOutInvert, 3, 1, true)); // the inverted call is another call
 }
 
 TEST_F(SimBoardTest, ResetBringsBackTheFactoryBoard) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetValue(2, 13500));
-    ASSERT_TRUE(d.SetOut(3, 1, false));
+    ASSERT_TRUE(d.SetOut(qv::dev::Call::SetWarningOut, 3, 1, false));
     ASSERT_TRUE(d.WdtReload(5));
     ASSERT_TRUE(d.Buzzer(600, 1000));
     ASSERT_TRUE(m_board.SetDevWord(7, 0x1234));
@@ -418,7 +421,7 @@ TEST_F(SimBoardTest, UnopenableBoardFailsEveryCall) {
     Board broken(m_state.file("no-such-folder/board.db"), m_clock);
     EXPECT_FALSE(broken.IsOpen());
     int mv = 0;
-    EXPECT_FALSE(broken.Driver().Volt(0, mv));
+    EXPECT_FALSE(broken.Driver().Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_FALSE(broken.Snapshot().has_value());
     EXPECT_FALSE(broken.SetValue(0, 1));
 }

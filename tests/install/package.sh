@@ -25,8 +25,9 @@ programs=(qvwatch qvreg qvsim qvevents qvremote)
 [ -x "$build/bin/qvconfig" ] && programs+=(qvconfig)
 expected=(/etc/xdg/autostart/qvwatch.desktop /usr/share/qv3820/qv3820-sample.reg /usr/share/qv3820/board.conf.example
     /usr/share/qv3820/prometheus/qv3820-rules.yml
-    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so /usr/lib/qv3820/qv3820-ata
-    /usr/lib/udev/rules.d/60-qv3820.rules /usr/lib/tmpfiles.d/qv3820.conf /usr/share/man/man5/qv3820-board.conf.5.gz)
+    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so /usr/lib/qv3820/libqvsettings.so
+    /usr/lib/qv3820/qv3820-ata /usr/lib/udev/rules.d/60-qv3820.rules /usr/lib/tmpfiles.d/qv3820.conf
+    /usr/share/man/man5/qv3820-board.conf.5.gz)
 for p in "${programs[@]}"; do expected+=("/usr/bin/$p" "/usr/share/man/man1/$p.1.gz"); done
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files" || fail "the package lacks $f"; done
 grep -E '\.so' "$work/files" | grep -v '^/usr/lib/qv3820/' && fail "libraries outside /usr/lib/qv3820"

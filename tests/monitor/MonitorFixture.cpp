@@ -1,9 +1,9 @@
 #include "MonitorFixture.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/MonitorIds.h"
 #include "platform/Registry.h"
 #include "platform/window/ModalScript.h"
+#include "settings/CQV_Registry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +71,7 @@ void TestMonitorDlg::TimerPoll(UINT_PTR nIDEvent) {
         m_onTimer();
     OnTimer(nIDEvent);
     m_pollEndsMs.push_back(NowMs());
+    m_pollDelaysMs.push_back(m_nPollDelayMs);
     --m_nPollDepth;
 }
 

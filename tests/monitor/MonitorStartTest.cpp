@@ -1,16 +1,18 @@
 // Start-up of the monitor: the command line's mode, one instance per machine, socket start-up,
 // defaults, the driver's retries and version check, the mirror driver's absence.
-#include "ChildProcess.h"
 #include "MonitorFixture.h"
+#include "platform/Sockets.h"
+#include "tests/support/ChildProcess.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
+#include "settings/CQV_Registry.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace qv::test;
 
@@ -65,10 +67,10 @@ TEST_F(MonitorStartTest, DefaultsAreWrittenBeforeTheDriverIsChecked) {
 
 TEST_F(MonitorStartTest, SocketFailureShowsMessageTwoAndEnds) {
     SetMode(true);
-    ::setenv("QV_WSA_FAIL", "1", 1);
+    qv::FailWsaStartupForTest(true);
     auto seen = AnswerNextBox(5500);
     EXPECT_FALSE(m_app.InitInstance());
-    ::unsetenv("QV_WSA_FAIL");
+    qv::FailWsaStartupForTest(false);
     EXPECT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Error Message");
     EXPECT_EQ(seen->line1, "Sockets initialization failed.");
@@ -101,6 +103,10 @@ struct RetryCase {
     const char* waitMs;
     int attempts;
 };
+// What the case sets, as its test's name, instead of its bytes (pointers, new every build).
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << "retry " << c.retry << " wait " << c.waitMs;
+}
 
 class MonitorRetryTest : public MonitorTest, public ::testing::WithParamInterface<RetryCase> {};
 
@@ -153,6 +159,10 @@ struct VersionCase {
     bool readable;
     bool passes;
 };
+// What the case sets, as its test's name, instead of its bytes.
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "version " << c.major << "." << c.minor << (c.readable ? "" : " unreadable");
+}
 
 class MonitorVersionTest : public MonitorTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -206,6 +216,26 @@ TEST_F(MonitorStartTest, NoDriverEndsTheProgramWithExitOne) {
                   .find("msgbox: Error Message: The orvane driver not found. | Install the latest driver."),
               std::string::npos)
         << ReadFile(m_state.file("monitor.err"));
+    EXPECT_EQ(Snapshot().watchdog.reloads, 0);
+}
+
+// SIGTERM while the program waits for its driver ends it as at any other time: at once, exit 0,
+// the watchdog never started.
+TEST_F(MonitorStartTest, SigtermWhileWaitingForTheDriverEndsTheProgramCleanly) {
+    SetSetting("RETRY", "Retry", "2");
+    SetSetting("RETRY", "Wait", "60000");
+    ASSERT_TRUE(m_board->SetDriverPresent(false));
+    ChildProcess monitor({"qvwatch"}, {"QV_MSGBOX_ANSWER=1"}, m_state.file("monitor.err"));
+    ASSERT_TRUE(monitor.Started());
+    // The lock file is made just before the start-up's checks, the driver's first open soon after.
+    ASSERT_TRUE(qv::window::PumpMessagesUntil(
+        [&] { return std::filesystem::exists(m_state.file("ORVANE_MUTEX.mutex")); }, 10000));
+    qv::window::PumpMessagesFor(300);
+    ASSERT_TRUE(monitor.Running());
+    monitor.Signal(SIGTERM);
+    EXPECT_EQ(monitor.Wait(5000), 0) << ReadFile(m_state.file("monitor.err"));
+    EXPECT_EQ(ReadFile(m_state.file("monitor.err")).find("msgbox:"), std::string::npos)
+        << "no box for a start the operator ended";
     EXPECT_EQ(Snapshot().watchdog.reloads, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "tools/qvremote/ScanTable.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "monitor/remote/wire/ByteOrder.h"
 #include "monitor/remote/wire/DeviceCodes.h"
 #include "tools/common/JsonLine.h"

@@ -39,24 +39,22 @@ TEST_F(HwmonTest, RecordedReadingsAndLimitsInTheInterfacesUnits) {
     };
     for (const Case& c : cases) {
         int value = 0, upper = 0, lower = 0;
-        ASSERT_TRUE(Board().Volt(c.channel, value)) << c.channel;
-        ASSERT_TRUE(Board().VoltLimits(c.channel, upper, lower)) << c.channel;
+        ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, c.channel, value)) << c.channel;
+        ASSERT_TRUE(Board().Limits(dev::Call::GetVoltParam, c.channel, upper, lower)) << c.channel;
         EXPECT_EQ(value, c.value) << c.channel;
         EXPECT_EQ(upper, c.upper) << c.channel;
         EXPECT_EQ(lower, c.lower) << c.channel;
     }
-    int celsius = 0, upper = 0;
-    ASSERT_TRUE(Board().Temp(7, celsius));
-    ASSERT_TRUE(Board().TempLimit(7, upper));
+    int celsius = 0, upper = 0, lower = 0;
+    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetTempParam, 7, upper, lower));
     EXPECT_EQ(celsius, 36);
     EXPECT_EQ(upper, 50);
-    ASSERT_TRUE(Board().Temp(8, celsius));
-    ASSERT_TRUE(Board().TempLimit(8, upper));
+    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 8, celsius));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetTempParam, 8, upper, lower));
     EXPECT_EQ(celsius, 47);
     EXPECT_EQ(upper, 80);
-    // Channels of the other kind are refused.
-    EXPECT_FALSE(Board().Volt(7, celsius));
-    EXPECT_FALSE(Board().Temp(2, celsius));
+    EXPECT_FALSE(Board().Reading(dev::Call::GetCurrentVolt, 9, celsius)) << "an input has no reading";
 }
 
 // The Super-I/O chip has alarm files: its alarm decides. The CPU chip has none: reading and
@@ -86,9 +84,9 @@ TEST_F(HwmonTest, AnEventLatchesUntilClearedAndAClearKeepsAFaultThatLasts) {
 TEST_F(HwmonTest, AnUnreadableInputFailsTheCallNotTheBoard) {
     Write(Nct("in3_input"), "garbage\n");
     int value = 7;
-    EXPECT_FALSE(Board().Volt(0, value));
+    EXPECT_FALSE(Board().Reading(dev::Call::GetCurrentVolt, 0, value));
     EXPECT_EQ(value, 7);
-    EXPECT_TRUE(Board().Volt(1, value)); // the others still read
+    EXPECT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 1, value)); // the others still read
 }
 
 // The chip's alarm file read as garbage, or gone, while its input still reads: the channel is
@@ -130,17 +128,17 @@ TEST_F(HwmonTest, AFileThatCannotBeReadIsToldOnce) {
         {"class/hwmon/hwmon1/in4_input", "5,04\n",
          [](LinuxBoard& b) {
              int v = 0;
-             return b.Volt(1, v);
+             return b.Reading(dev::Call::GetCurrentVolt, 1, v);
          }},
         {"class/hwmon/hwmon1/in0_max", nullptr,
          [](LinuxBoard& b) {
              int u = 0, l = 0;
-             return b.VoltLimits(5, u, l);
+             return b.Limits(dev::Call::GetVoltParam, 5, u, l);
          }},
         {"class/hwmon/hwmon0/temp1_input", "",
          [](LinuxBoard& b) {
              int v = 0;
-             return b.Temp(8, v);
+             return b.Reading(dev::Call::GetCurrentTemp, 8, v);
          }},
         {"class/hwmon/hwmon0/temp1_max", "hot\n",
          [](LinuxBoard& b) {
@@ -202,8 +200,8 @@ TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
     for (const auto& c : cases) {
         Describe(kPanelDescription);
         ASSERT_TRUE(Board().OpenDriver());
-        int celsius = 0, upper = 0, mv = 0;
-        ASSERT_TRUE(Board().Temp(7, celsius));
+        int celsius = 0, upper = 0, lower = 0, mv = 0;
+        ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
         if (c.movedTo)
             fs::rename(Sysfs("class/hwmon/hwmon1"), Sysfs(c.movedTo));
         else
@@ -211,9 +209,9 @@ TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
         if (c.otherTakesItsNumber)
             diskSensorAt("class/hwmon/hwmon1");
         testing::internal::CaptureStderr();
-        const bool temp = Board().Temp(7, celsius);
-        const bool limit = Board().TempLimit(7, upper);
-        const bool volt = Board().Volt(2, mv);
+        const bool temp = Board().Reading(dev::Call::GetCurrentTemp, 7, celsius);
+        const bool limit = Board().Limits(dev::Call::GetTempParam, 7, upper, lower);
+        const bool volt = Board().Reading(dev::Call::GetCurrentVolt, 2, mv);
         const std::string told = testing::internal::GetCapturedStderr();
         const std::string where = c.movedTo ? c.movedTo : "gone";
         if (!c.movedTo) {
@@ -237,7 +235,7 @@ TEST_F(HwmonLimitsTest, DescriptionLimitsReplaceTheChipsAndAreCompared) {
     Describe("[voltage]\n12v = nct6775 in1 scale=12 min=11000 max=13000\n");
     ASSERT_TRUE(Board().OpenDriver());
     int upper = 0, lower = 0, state = -1;
-    ASSERT_TRUE(Board().VoltLimits(2, upper, lower));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetVoltParam, 2, upper, lower));
     EXPECT_EQ(upper, 13000);
     EXPECT_EQ(lower, 11000);
     Write(Sysfs("class/hwmon/hwmon1/in1_input"), "1090\n"); // 13080 mV: the chip's alarm stays 0

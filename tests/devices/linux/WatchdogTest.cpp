@@ -2,6 +2,7 @@
 // alive by every reload, stopped with the magic close; the library's own countdown latches the
 // watchdog's event and switches the outputs its masks let it.
 #include "LinuxBoardFixture.h"
+#include "devices/common/ChannelTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using ::testing::ElementsAre;
 
 constexpr int kLamp = 2;
 constexpr int kAlarm = 3;
-constexpr int kWatchdogChannel = 11;
+using qv::kWatchdogChannel;
 
 class WatchdogTest : public LinuxBoardTest {
 protected:
@@ -69,8 +70,8 @@ TEST_F(WatchdogTest, MaskingTheResetDisarmsWithTheMagicClose) {
 TEST_F(WatchdogTest, ARunOutCountdownLatchesItsEventAndSwitchesTheUnmaskedOutputs) {
     ASSERT_TRUE(Board().WdtMask(kLamp, 0));
     ASSERT_TRUE(Board().WdtMask(kAlarm, 1));
-    ASSERT_TRUE(Board().SetOut(kLamp, 0, false));
-    ASSERT_TRUE(Board().SetOut(kAlarm, 0, false));
+    ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kLamp, 0, false));
+    ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 0, false));
     ASSERT_TRUE(Board().WdtReload(5));
     Advance(4999);
     EXPECT_EQ(Get(&LinuxBoard::WdtRunning), 1);
@@ -83,9 +84,9 @@ TEST_F(WatchdogTest, ARunOutCountdownLatchesItsEventAndSwitchesTheUnmaskedOutput
     ASSERT_TRUE(Board().Event(kWatchdogChannel, state));
     EXPECT_EQ(state, 1);
     int level = -1;
-    ASSERT_TRUE(Board().Out(kLamp, level));
+    ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, kLamp, level));
     EXPECT_EQ(level, 1);
-    ASSERT_TRUE(Board().Out(kAlarm, level));
+    ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, kAlarm, level));
     EXPECT_EQ(level, 0);
 
     // A reload starts it again; the timeout stays until the event is cleared.
