@@ -77,8 +77,13 @@ icon="$(tray_icon_of qvwatch)"
 open_from_tray() {
     local ix iy
     read -r ix iy <<<"$(xwininfo -id "$icon" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print int(w / 2), int(h / 2) }')"
-    xdotool mousemove --window "$icon" "$ix" "$iy" click --repeat 2 --delay 80 1 || fail "xdotool could not double-click the icon"
-    wait_for 10 find_window "$title" || fail "a double-click on the icon did not open the window"
+    local try
+    for try in 1 2; do
+        xdotool mousemove --window "$icon" "$ix" "$iy" click --repeat 2 --delay 80 1 || fail "xdotool could not double-click the icon"
+        wait_for 5 find_window "$title" && return 0
+        echo "double-click $try on the icon opened no window" # seen once in five runs: tried again
+    done
+    fail "two double-clicks on the icon did not open the window"
 }
 open_from_tray
 main="$win"
