@@ -185,3 +185,28 @@ TEST_F(WdtTest, OkWithAnUnchangedPageProgramsTheStoredTimeout) {
     EXPECT_EQ(snapshot->watchdog.periodS, 42);
     EXPECT_EQ(snapshot->watchdog.reloads, 1);
 }
+
+// Headless runs answer the boxes at once (QV_MSGBOX_ANSWER) and must see every message an
+// operator would: after the message of an OK pressed in the box (the focus stays there), an
+// out-of-range entry left with Tab gives its own.
+TEST_F(WdtTest, ScriptedAnswersShowTheRangeMessageForEachEntry) {
+    ::setenv("QV_MSGBOX_ANSWER", "1", 1);
+    testing::internal::CaptureStderr();
+    std::string shown;
+    Run([&](CQV_PropertySheet& sheet, CQV_PropertyPageWDT& page) {
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "3");
+        qv::window::PressKey(sheet, VK_RETURN);
+        qv::window::PumpMessagesFor(30);
+        TypeAndTab(sheet, page, "300");
+        shown = Text(page, IDC_WDT_TIMEOUT);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("QV_MSGBOX_ANSWER");
+    size_t messages = 0;
+    for (size_t at = err.find("Please entry an integer between 5 and 255"); at != std::string::npos;
+         at = err.find("Please entry an integer between 5 and 255", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 2u) << err;
+    EXPECT_EQ(shown, "255");
+}
