@@ -4,6 +4,7 @@
 #include "platform/window/CWnd.h"
 #include "platform/window/KeyRouting.h"
 #include "platform/window/MessageQueue.h"
+#include "platform/window/ModalClicks.h"
 
 #include <QApplication>
 #include <QThread>
@@ -163,6 +164,7 @@ void EnsureWindowLayer() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     InitMessageQueue();
     InstallKeyRouting();
+    InstallModalClickGuard();
 }
 
 } // namespace qv::window

@@ -7,6 +7,9 @@
 #include "platform/window/CSpinButtonCtrl.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
+#include "platform/window/WindowTable.h"
+
+#include <QTest>
 
 using namespace qv::test;
 
@@ -209,4 +212,32 @@ TEST_F(WdtTest, ScriptedAnswersShowTheRangeMessageForEachEntry) {
         ++messages;
     EXPECT_EQ(messages, 2u) << err;
     EXPECT_EQ(shown, "255");
+}
+
+// A click on a check box that takes the focus from the box with an out-of-range entry brings the
+// range message; that click does nothing else, as the message took it.
+TEST_F(WdtTest, TheClickThatBringsTheRangeMessageLeavesTheCheckBoxAlone) {
+    std::vector<std::shared_ptr<BoxSeen>> boxes;
+    UINT before = 2, after = 2;
+    Run([&](CQV_PropertySheet&, CQV_PropertyPageWDT& page) {
+        if (!page.GetDlgItem(static_cast<int>(IDC_WDT_BUZZER))->IsWindowEnabled())
+            Click(page, IDC_WDT_ENABLE); // the actions' boxes take clicks only with the watchdog on
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "3");
+        boxes = {AnswerNextBox(5500)};
+        before = page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER));
+        QWidget* buzzer = qv::window::WidgetOf(page.GetDlgItem(static_cast<int>(IDC_WDT_BUZZER))->m_hWnd);
+        ASSERT_TRUE(buzzer && buzzer->isEnabled());
+        QTest::mouseClick(buzzer, Qt::LeftButton, {}, QPoint(5, buzzer->height() / 2));
+        qv::window::PumpMessagesFor(30);
+        after = page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER));
+        // With an entry in range the same click toggles the box.
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "17");
+        QTest::mouseClick(buzzer, Qt::LeftButton, {}, QPoint(5, buzzer->height() / 2));
+        qv::window::PumpMessagesFor(30);
+        EXPECT_NE(page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER)), after);
+    });
+    EXPECT_EQ(RangeMessages(boxes), 1);
+    EXPECT_EQ(after, before) << "the click toggled the check box as well";
 }
