@@ -7,8 +7,9 @@
 #include "platform/window/CSpinButtonCtrl.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
-#include "platform/window/WindowTable.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 
 using namespace qv::test;
@@ -226,7 +227,12 @@ TEST_F(WdtTest, TheClickThatBringsTheRangeMessageLeavesTheCheckBoxAlone) {
         page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "3");
         boxes = {AnswerNextBox(5500)};
         before = page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER));
-        QWidget* buzzer = qv::window::WidgetOf(page.GetDlgItem(static_cast<int>(IDC_WDT_BUZZER))->m_hWnd);
+        // The check box on screen, found as the operator finds it: by its caption.
+        QWidget* buzzer = nullptr;
+        const QString caption = QString::fromStdString(Text(page, IDC_WDT_BUZZER));
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* c = qobject_cast<QCheckBox*>(w); c && c->isVisible() && c->text() == caption)
+                buzzer = c;
         ASSERT_TRUE(buzzer && buzzer->isEnabled());
         QTest::mouseClick(buzzer, Qt::LeftButton, {}, QPoint(5, buzzer->height() / 2));
         qv::window::PumpMessagesFor(30);
