@@ -8,6 +8,7 @@ wm_pid=""
 
 # Starts openbox and waits until it has taken the screen (it names itself on the root window).
 start_openbox() {
+    [ -z "$wm_pid" ] || return 0
     command -v openbox >/dev/null || fail "openbox not found: run scripts/setup --tests"
     command -v xprop >/dev/null || fail "xprop not found: run scripts/setup --tests"
     mkdir -p "$state/wm"
@@ -53,12 +54,6 @@ wm_above() { # A B
     local order
     order="$(wm_stacking)"
     [ "$(grep -nx "$1" <<<"$order" | cut -d: -f1)" -gt "$(grep -nx "$2" <<<"$order" | cut -d: -f1)" ]
-}
-
-# The window's client area on the root window: "X Y WIDTH HEIGHT".
-client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
 # How many pixels of the window's client area, on every fourth row, are black: a window drawn
