@@ -28,7 +28,8 @@ cpid=""
 trap 'stop_trayer; [ -n "$cpid" ] && kill "$cpid" 2>/dev/null; stop_openbox; e2e_cleanup' EXIT
 e2e_window_mode user
 minimize_dlu="169 221 47 15" # "Minimize" of template 104
-popup_ok_dlu="92 24 50 14"   # "OK" of template 102, as the popup keeps it for one line
+popup_ok_dlu="92 24 50 14"   # "OK" of template 102, as the popup keeps it for one line; each more
+# line moves it down by the line's height
 e2e_on_fail() {
     window_on_fail desktop_windows
     echo "--- stacking, bottom up:"
@@ -96,15 +97,26 @@ wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/nul
 echo "opened from the tray and hidden with Minimize"
 sleep 1 # the failure comes later, after the window manager has settled
 
-# 2. +12V fails: the popup, whole as soon as it is seen, and above.
+# 2. +12V fails: the popup, whole as soon as it is seen, and above; +5V fails too: the popup
+# grows by a line, whole again at once.
+expect_whole_popup() { # WHEN
+    local black pw ph sampled
+    black="$(black_pixels "$popup")"
+    read -r _ _ pw ph <<<"$(client_geometry "$popup")"
+    sampled=$((pw * ((ph + 3) / 4)))
+    echo "popup $popup: $pw x $ph, $black of $sampled sampled pixels black $1"
+    [ $((black * 20)) -le "$sampled" ] || fail "the popup is not drawn whole $1: $black of $sampled sampled pixels are black"
+}
+popup_height() { client_geometry "$popup" | awk '{ print $4 }'; }
 "$bin/qvsim" set channel.12v.value 13500
 wait_for 10 find_window "Popup Message" || fail "no popup within 10 s of +12V failing"
 popup="$win"
-black="$(black_pixels "$popup")"
-read -r _ _ pw ph <<<"$(client_geometry "$popup")"
-sampled=$((pw * ((ph + 3) / 4)))
-echo "popup $popup: $pw x $ph, $black of $sampled sampled pixels black right after it appeared"
-[ $((black * 20)) -le "$sampled" ] || fail "the popup is not drawn whole: $black of $sampled sampled pixels are black"
+expect_whole_popup "right after it appeared"
+one_line="$(popup_height)"
+"$bin/qvsim" set channel.5v.value 6000
+wait_for 10 bash -c "[ \"\$(xwininfo -id $popup | awk '/Height:/ { print \$2 }')\" -gt $one_line ]" ||
+    fail "the popup did not grow within 10 s of +5V failing"
+expect_whole_popup "right after it grew"
 wait_for 3 wm_has "$popup" _NET_WM_STATE _NET_WM_STATE_ABOVE || fail "the popup is not kept above (state: $(wm_atoms "$popup" _NET_WM_STATE | tr '\n' ' '))"
 [ -z "$(wm_transient_for "$popup")" ] || fail "the popup is transient for another window"
 expect_functions popup "$popup" no-minimize
@@ -135,6 +147,7 @@ echo "stacking, bottom up: $(wm_stacking | tr '\n' ' ') (popup $popup, sheet $sh
 win="$popup"
 read -r px py _ _ <<<"$(client_geometry "$popup")"
 read -r ox oy <<<"$(centre "$popup_ok_dlu")"
+oy=$((oy + $(popup_height) - one_line))
 xdotool mousemove $((px + ox)) $((py + oy)) click 1 || fail "xdotool could not click the popup"
 wait_for 5 bash -c "! xwininfo -id $popup 2>/dev/null | grep -q IsViewable" ||
     fail "a click on the popup's \"OK\" did not reach the popup"
