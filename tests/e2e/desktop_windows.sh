@@ -139,10 +139,13 @@ wait_for 15 find_window "Orvane Property" || fail "no settings sheet within 15 s
 sheet="$win"
 [ -z "$(wm_transient_for "$sheet")" ] || fail "the sheet is transient for another window"
 expect_functions "settings sheet" "$sheet" no-minimize
-sleep 1
-for other in "$sheet" "$box" "$main"; do
-    wm_above "$popup" "$other" || fail "the popup lies below window $other"
-done
+popup_on_top() {
+    local other
+    for other in "$sheet" "$box" "$main"; do
+        wm_above "$popup" "$other" || return 1
+    done
+}
+wait_for 5 popup_on_top || fail "the popup lies below another window"
 echo "stacking, bottom up: $(wm_stacking | tr '\n' ' ') (popup $popup, sheet $sheet, box $box, main $main)"
 win="$popup"
 read -r px py _ _ <<<"$(client_geometry "$popup")"

@@ -1,5 +1,5 @@
 # The mirror set and SMART through the real qvwatch. The mirror cases read the window's boxes on
-# an X server of their own and take turns for it like the operator-button tests.
+# an X server of their own.
 foreach(mode user supervisor)
     qv_add_x_test(e2e_mirror_disk_${mode} 90 bash ${CMAKE_CURRENT_LIST_DIR}/mirror_disk.sh $<TARGET_FILE_DIR:qvwatch> ${mode})
 endforeach()
