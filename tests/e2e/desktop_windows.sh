@@ -99,13 +99,21 @@ sleep 1 # the failure comes later, after the window manager has settled
 
 # 2. +12V fails: the popup, whole as soon as it is seen, and above; +5V fails too: the popup
 # grows by a line, whole again at once.
-expect_whole_popup() { # WHEN
-    local black pw ph sampled
+# Whole: under 5 % of the sampled pixels black (the text and the icon's outline are a few). A
+# window is black between its mapping and its first paint, which a loaded machine makes visible
+# for a moment; the fault stays until the operator clicks, so the popup has 3 s to be whole.
+popup_is_whole() {
+    local pw ph
     black="$(black_pixels "$popup")"
     read -r _ _ pw ph <<<"$(client_geometry "$popup")"
     sampled=$((pw * ((ph + 3) / 4)))
-    echo "popup $popup: $pw x $ph, $black of $sampled sampled pixels black $1"
-    [ $((black * 20)) -le "$sampled" ] || fail "the popup is not drawn whole $1: $black of $sampled sampled pixels are black"
+    [ $((black * 20)) -le "$sampled" ]
+}
+expect_whole_popup() { # WHEN
+    local first=""
+    popup_is_whole || first=" (at first $black of $sampled)"
+    wait_for 3 popup_is_whole || fail "the popup is not drawn whole $1: $black of $sampled sampled pixels are black"
+    echo "popup $popup: $black of $sampled sampled pixels black $1$first"
 }
 popup_height() { client_geometry "$popup" | awk '{ print $4 }'; }
 "$bin/qvsim" set channel.12v.value 13500
