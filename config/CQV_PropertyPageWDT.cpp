@@ -100,8 +100,13 @@ int CQV_PropertyPageWDT::ValidateTimeout(int* pnValue) {
 void CQV_PropertyPageWDT::ShowRangeMessage() {
     m_bRangeMsgShown = 1;
     qv::config::ShowMessage(qv::config::Message::TimeoutOutOfRange);
-    if (CWnd* box = GetDlgItem(static_cast<int>(IDC_WDT_TIMEOUT)))
+    CWnd* box = GetDlgItem(static_cast<int>(IDC_WDT_TIMEOUT));
+    if (box)
         box->SetFocus();
+    // Back in the box the message is over. The focus coming back clears the flag when the box
+    // had lost it to the message; a box answered at once (QV_MSGBOX_ANSWER) never took it.
+    if (box && CWnd::GetFocus() == box)
+        m_bRangeMsgShown = 0;
 }
 
 BOOL CQV_PropertyPageWDT::OnKillActive() {

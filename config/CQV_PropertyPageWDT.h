@@ -21,6 +21,11 @@ public:
     // Every value through a driver object of its own; "Timeout" also reloads the watchdog counter.
     int PutRegValue(CQV_Registry* pReg, int nAccess) override;
 
+    // The range message, the focus back in the timeout box afterwards (the sheet's OK and Cancel
+    // show it too). m_bRangeMsgShown holds while the message is up, so the focus it takes from
+    // the box brings no second one.
+    void ShowRangeMessage();
+
     int m_bSkipFirstChange = 1;
     int m_bRangeMsgShown = 0;
     CSpinButtonCtrl m_spinTimeout;
@@ -44,7 +49,4 @@ protected:
     void OnTimeoutChange();
     void OnTimeoutKillFocus();
     void OnTimeoutSetFocus();
-
-private:
-    void ShowRangeMessage();
 };

@@ -114,10 +114,7 @@ BOOL CQV_PropertySheet::OnInitDialog() {
 }
 
 void CQV_PropertySheet::TimeoutOutOfRange() {
-    m_pPageWdt->m_bRangeMsgShown = 1;
-    ShowMessage(Message::TimeoutOutOfRange);
-    if (CWnd* box = m_pPageWdt->GetDlgItem(static_cast<int>(IDC_WDT_TIMEOUT)))
-        box->SetFocus();
+    m_pPageWdt->ShowRangeMessage();
 }
 
 void CQV_PropertySheet::OnButtonOk() {

@@ -1,6 +1,7 @@
 #include "core/CQV_MdlMsgbox.h"
 
 #include "core/MsgboxTemplate.h"
+#include "platform/window/ModalClicks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,7 @@ void CQV_MdlMsgbox::PostNcDestroy() {
 
 int CQV_MdlMsgbox::DoModal() {
     if (const auto answer = qv::MsgboxScriptedAnswer(std::getenv("QV_MSGBOX_ANSWER"), m_nButtonCount)) {
+        qv::window::NoteModalShown();
         std::fprintf(stderr, "msgbox: %s: %s | %s\n", m_strTitle.c_str(), m_strMessage[0].c_str(),
                      m_strMessage[1].c_str());
         std::fflush(stderr);

@@ -5,6 +5,7 @@
 #include "platform/window/DataExchange.h"
 #include "platform/window/DialogBuilder.h"
 #include "platform/window/MessageQueue.h"
+#include "platform/window/ModalClicks.h"
 #include "platform/window/ModalScript.h"
 #include "platform/window/WindowTable.h"
 
@@ -80,6 +81,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 int CDialog::DoModal() {
     if (m_hWnd)
         return -1;
+    qv::window::NoteModalShown();
     CWnd* owner = m_pOwnerWnd ? m_pOwnerWnd->GetTopLevelParent() : AfxGetMainWnd();
     // A box opened from inside another modal dialog without an owner belongs to that dialog, so
     // the operator cannot work in both at once.

@@ -217,6 +217,40 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     return ShowPage(nPage);
 }
 
+namespace {
+
+// The page the key turns to from the shown one: +1, -1, or 0 for a key that turns none.
+int PageStep(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+        return 0;
+    switch (msg.wParam) {
+    case VK_TAB:
+        return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    case VK_NEXT:
+        return 1;
+    case VK_PRIOR:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
+    const int step = pMsg && m_hWnd ? PageStep(*pMsg) : 0;
+    const WindowRecord* target = step != 0 ? FindWindow(pMsg->hwnd) : nullptr;
+    if (target && GetPageCount() > 0) {
+        CWnd* top = CWnd::FromHandle(target->hwnd);
+        if (top && top->GetTopLevelParent() == this) {
+            const int n = GetPageCount();
+            SetActivePage(((m_nActive + step) % n + n) % n);
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 LRESULT CPropertySheet::OnNotify(WPARAM, LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (!header || header->idFrom != AFX_IDC_TAB_CONTROL)

@@ -57,6 +57,9 @@ public:
     CTabCtrl* GetTabControl() const;
 
     int DoModal() override;
+    // Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one
+    // before, round the end; then the dialog keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Lays out the tabs and the standard buttons and shows the start page. TRUE.
     BOOL OnInitDialog() override;
 

@@ -135,6 +135,9 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Ends the message loop (and any modal loop running in it) with exit code nExitCode.
 void PostQuitMessage(int nExitCode);
+// The state of VK_SHIFT, VK_CONTROL or VK_MENU: negative while held. During a key's
+// PreTranslateMessage it is the state that came with that key.
+SHORT GetKeyState(int nVirtKey);
 
 namespace qv::window {
 

@@ -12,6 +12,7 @@
 #include "platform/window/IconTable.h"
 #include "platform/window/SpinWidget.h"
 #include "platform/window/TabCtrlWidget.h"
+#include "platform/window/TextFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -89,7 +91,21 @@ protected:
             if (p != palette())
                 setPalette(p);
         }
-        QLabel::paintEvent(e);
+        // A label too low for two lines shows its text on one, fitted to its width.
+        const QRect area = contentsRect();
+        const bool oneLine = area.height() < 2 * fontMetrics().height();
+        if (!oneLine || text().isEmpty() || fontMetrics().horizontalAdvance(text()) <= area.width()) {
+            if (wordWrap() == oneLine)
+                setWordWrap(!oneLine);
+            QLabel::paintEvent(e);
+            return;
+        }
+        if (wordWrap())
+            setWordWrap(false);
+        QPainter painter(this);
+        painter.setFont(FittedFont(font(), text(), area.width()));
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), text(),
+                              foregroundRole());
     }
 };
 
@@ -135,9 +151,30 @@ private:
         EditWidget* m_edit;
     };
     bool m_bProgramText = false;
+    static constexpr int kTextMargins = 4; // the line edit's own margins
+    QFont m_baseFont = font();
+    bool m_bFitting = false;
 
 protected:
-protected:
+    // A read-only box shows the program's text whole, fitted to its width.
+    void paintEvent(QPaintEvent* e) override {
+        if (isReadOnly()) {
+            const int frame =
+                hasFrame() ? 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+            const QFont fitted = FittedFont(m_baseFont, text(), width() - frame - kTextMargins);
+            if (fitted != font()) {
+                m_bFitting = true;
+                setFont(fitted);
+                m_bFitting = false;
+            }
+        }
+        QLineEdit::paintEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange && !m_bFitting)
+            m_baseFont = font();
+        QLineEdit::changeEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         NotifyParent(this, EN_SETFOCUS);

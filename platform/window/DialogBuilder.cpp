@@ -2,6 +2,7 @@
 
 #include "platform/window/CWnd.h"
 #include "platform/window/ControlWidgets.h"
+#include "platform/window/DesktopHints.h"
 #include "platform/window/Gdi.h"
 #include "platform/window/GdiInternal.h"
 #include "platform/window/WindowTable.h"
@@ -21,21 +22,6 @@ constexpr int kComboClosedHeight = 13; // dialog units, as the original's closed
 WindowRecord* OwnRecord(const QWidget* w) {
     WindowRecord* r = FindWindowOfWidget(w);
     return r && r->widget == w && !r->destroying ? r : nullptr;
-}
-
-Qt::WindowFlags FlagsOf(const DialogTemplate& t) {
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
-    if ((t.style & WS_CAPTION) == WS_CAPTION)
-        f |= Qt::WindowTitleHint;
-    else
-        f |= Qt::FramelessWindowHint;
-    if (t.style & WS_SYSMENU)
-        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (t.style & WS_MINIMIZEBOX)
-        f |= Qt::WindowMinimizeButtonHint;
-    if ((t.style & DS_SYSMODAL) || (t.exStyle & WS_EX_TOPMOST))
-        f |= Qt::WindowStaysOnTopHint;
-    return f;
 }
 
 HFONT TemplateFont(const DialogFont& font) {
@@ -63,6 +49,11 @@ void DialogWidget::changeEvent(QEvent* e) {
     WindowRecord* r = OwnRecord(this);
     if (!r || (change->oldState() & sizing) == (windowState() & sizing))
         return;
+    // Without a minimize box the window does not stay minimized, whoever asked for it.
+    if (isMinimized() && !(r->style & WS_MINIMIZEBOX)) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
     const UINT type = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
     const LPARAM size =
         type == SIZE_MINIMIZED ? 0 : MAKELPARAM(static_cast<WORD>(width()), static_cast<WORD>(height()));
@@ -84,12 +75,15 @@ HWND BuildDialog(const DialogTemplate& t, CWnd* object, HWND owner) {
     QWidget* parentWidget = child ? WidgetOf(owner) : nullptr;
     if (child && !parentWidget)
         return 0;
-    auto* widget = child ? new DialogWidget(Qt::Widget, parentWidget) : new DialogWidget(FlagsOf(t));
+    auto* widget = child ? new DialogWidget(Qt::Widget, parentWidget)
+                         : new DialogWidget(DesktopWindowFlags(t.style, t.exStyle, owner != 0));
     widget->setWindowTitle(QString::fromUtf8(t.caption ? t.caption : ""));
     const HFONT font = TemplateFont(t.font);
     widget->setFont(FontOf(font));
-    if (!child)
+    if (!child) {
         widget->winId(); // the native window exists from now on, so its frame is known
+        AttachDesktopWindow(widget, WidgetOf(owner), t.exStyle);
+    }
     const RECT client = DialogUnitsToPixels(t.font, 0, 0, t.cx, t.cy);
     widget->setFixedSize(client.right, client.bottom);
     if (child)

@@ -5,6 +5,7 @@
 #include "platform/window/WindowTable.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
 };
 
+Qt::KeyboardModifiers g_routedModifiers;
+bool g_routing = false;
+
 class KeyRouter : public QObject {
 public:
     using QObject::QObject;
@@ -48,7 +52,14 @@ protected:
         if (!record || vk == 0)
             return false;
         MSG msg{record->hwnd, WM_KEYDOWN, vk, key->isAutoRepeat() ? (1 | (1 << 30)) : 1, 0, {0, 0}};
-        if (PreTranslate(&msg))
+        const Qt::KeyboardModifiers outer = g_routedModifiers;
+        const bool outerRouting = g_routing;
+        g_routedModifiers = key->modifiers();
+        g_routing = true;
+        const BOOL consumed = PreTranslate(&msg);
+        g_routedModifiers = outer;
+        g_routing = outerRouting;
+        if (consumed)
             return true;
         QPointer<QObject> target(obj);
         if (!target)
@@ -97,3 +108,24 @@ BOOL PreTranslate(MSG* msg) {
 }
 
 } // namespace qv::window
+
+SHORT GetKeyState(int nVirtKey) {
+    using namespace qv::window;
+    const Qt::KeyboardModifiers held =
+        g_routing ? g_routedModifiers : QGuiApplication::queryKeyboardModifiers();
+    Qt::KeyboardModifier modifier;
+    switch (nVirtKey) {
+    case VK_SHIFT:
+        modifier = Qt::ShiftModifier;
+        break;
+    case VK_CONTROL:
+        modifier = Qt::ControlModifier;
+        break;
+    case VK_MENU:
+        modifier = Qt::AltModifier;
+        break;
+    default:
+        return 0;
+    }
+    return held.testFlag(modifier) ? static_cast<SHORT>(-0x8000) : 0;
+}

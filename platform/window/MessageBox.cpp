@@ -2,6 +2,7 @@
 
 #include "platform/window/CDialog.h"
 #include "platform/window/CWinApp.h"
+#include "platform/window/ModalClicks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,7 @@ private:
 
 int AfxMessageBox(LPCTSTR lpszText, UINT, UINT) {
     if (const char* answer = std::getenv("QV_MSGBOX_ANSWER"); answer && *answer) {
+        qv::window::NoteModalShown();
         std::fprintf(stderr, "msgbox: %s: %s\n", Title(), lpszText ? lpszText : "");
         return IDOK;
     }

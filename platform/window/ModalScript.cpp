@@ -40,6 +40,10 @@ int QtKeyOf(UINT vk) {
         return Qt::Key_Left;
     case VK_RIGHT:
         return Qt::Key_Right;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
     default:
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
             return static_cast<int>(vk);
@@ -65,12 +69,18 @@ void PressButton(CWnd& dialog, int id) {
         b->click(); // does nothing on a disabled button, as a real click
 }
 
-void PressKey(CWnd& window, UINT vk) {
+void PressKey(CWnd& window, UINT vk, UINT held) {
     QWidget* w = WidgetOf(window.m_hWnd);
     if (!w)
         return;
     QWidget* target = w->focusWidget() ? w->focusWidget() : w;
-    const int key = QtKeyOf(vk);
+    Qt::KeyboardModifiers modifiers;
+    if (held & kShiftHeld)
+        modifiers |= Qt::ShiftModifier;
+    if (held & kCtrlHeld)
+        modifiers |= Qt::ControlModifier;
+    // Shift+Tab comes as its own key, as from a keyboard.
+    const int key = vk == VK_TAB && (held & kShiftHeld) ? Qt::Key_Backtab : QtKeyOf(vk);
     QString text;
     if (vk == VK_RETURN)
         text = QStringLiteral("\r");
@@ -79,10 +89,10 @@ void PressKey(CWnd& window, UINT vk) {
     else if (vk == VK_SPACE || (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
         text = QChar(static_cast<char16_t>(vk));
     QPointer<QWidget> guard(target);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(target, &press);
     if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QCoreApplication::sendEvent(guard, &release);
     }
 }

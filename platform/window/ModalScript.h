@@ -30,9 +30,10 @@ int PendingModalScripts();
 
 // Clicks the control with that id, as the mouse would (nothing when it is disabled or hidden).
 void PressButton(CWnd& dialog, int id);
-// Presses and releases a key (Escape, Enter, Tab, space, arrows, A-Z, 0-9) on the window's focused
-// control, through the application's key path.
-void PressKey(CWnd& window, UINT vk);
+// Presses and releases a key (Escape, Enter, Tab, space, arrows, Page Up/Down, A-Z, 0-9) on the
+// window's focused control, through the application's key path, with the modifiers held.
+enum HeldKeys : UINT { kNoKeysHeld = 0, kShiftHeld = 1, kCtrlHeld = 2 };
+void PressKey(CWnd& window, UINT vk, UINT held = kNoKeysHeld);
 // Clicks the window's close box.
 void PressCloseBox(CWnd& window);
 

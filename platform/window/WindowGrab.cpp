@@ -1,15 +1,46 @@
 #include "platform/window/WindowGrab.h"
 
+#include "platform/window/MessagePump.h"
 #include "platform/window/WindowTable.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 namespace qv::window {
+namespace {
+
+bool g_framed = false;
+
+bool SaveFramedImage(HWND hWnd, const std::string& path) {
+    QWidget* w = WidgetOf(hWnd);
+    if (!w || !w->isWindow() || !w->isVisible())
+        return false;
+    w->raise();
+    // The window manager frames the window and the window repaints; up to 3 s for the frame.
+    PumpMessagesFor(300);
+    for (int i = 0; i < 27 && w->frameGeometry() == w->geometry(); ++i)
+        PumpMessagesFor(100);
+    const QRect frame = w->frameGeometry();
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen || frame == w->geometry())
+        return false; // no window manager's frame
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace
+
+void UseWindowManagerFrames() {
+    g_framed = true;
+}
 
 bool SaveWindowImage(HWND hWnd, const std::string& path) {
+    if (g_framed)
+        return SaveFramedImage(hWnd, path);
     WindowRecord* r = FindWindow(hWnd);
     if (!r || !r->widget)
         return false;
@@ -33,6 +64,8 @@ bool SaveWindowImage(HWND hWnd, const std::string& path) {
 }
 
 bool SaveClientImage(HWND hWnd, const std::string& path) {
+    if (g_framed)
+        return SaveFramedImage(hWnd, path);
     QWidget* widget = WidgetOf(hWnd);
     return widget && widget->grab().save(QString::fromStdString(path), "PNG");
 }

@@ -15,4 +15,8 @@ bool SaveWindowImage(HWND hWnd, const std::string& path);
 // no window or the file cannot be written.
 bool SaveClientImage(HWND hWnd, const std::string& path);
 
+// From now on both of the above save the window as the screen shows it, in the window manager's
+// frame (the root window's pixels under the frame); they fail when the window has no frame.
+void UseWindowManagerFrames();
+
 } // namespace qv::window

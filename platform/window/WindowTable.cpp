@@ -3,6 +3,7 @@
 #include "platform/window/CWnd.h"
 #include "platform/window/KeyRouting.h"
 #include "platform/window/MessageQueue.h"
+#include "platform/window/ModalClicks.h"
 
 #include <QApplication>
 #include <QThread>
@@ -156,6 +157,7 @@ void EnsureWindowLayer() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     InitMessageQueue();
     InstallKeyRouting();
+    InstallModalClickGuard();
 }
 
 } // namespace qv::window

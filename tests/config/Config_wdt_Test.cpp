@@ -8,6 +8,10 @@
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+
 using namespace qv::test;
 
 namespace {
@@ -192,4 +196,62 @@ TEST_F(WdtTest, OkWithAnUnchangedPageProgramsTheStoredTimeout) {
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->watchdog.periodS, 42);
     EXPECT_EQ(snapshot->watchdog.reloads, 1);
+}
+
+// Headless runs answer the boxes at once (QV_MSGBOX_ANSWER) and must see every message an
+// operator would: after the message of an OK pressed in the box (the focus stays there), an
+// out-of-range entry left with Tab gives its own.
+TEST_F(WdtTest, ScriptedAnswersShowTheRangeMessageForEachEntry) {
+    ::setenv("QV_MSGBOX_ANSWER", "1", 1);
+    testing::internal::CaptureStderr();
+    std::string shown;
+    Run([&](CQV_PropertySheet& sheet, CQV_PropertyPageWDT& page) {
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "3");
+        qv::window::PressKey(sheet, VK_RETURN);
+        qv::window::PumpMessagesFor(30);
+        TypeAndTab(sheet, page, "300");
+        shown = Text(page, IDC_WDT_TIMEOUT);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("QV_MSGBOX_ANSWER");
+    size_t messages = 0;
+    for (size_t at = err.find("Please entry an integer between 5 and 255"); at != std::string::npos;
+         at = err.find("Please entry an integer between 5 and 255", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 2u) << err;
+    EXPECT_EQ(shown, "255");
+}
+
+// A click on a check box that takes the focus from the box with an out-of-range entry brings the
+// range message; that click does nothing else, as the message took it.
+TEST_F(WdtTest, TheClickThatBringsTheRangeMessageLeavesTheCheckBoxAlone) {
+    std::vector<std::shared_ptr<BoxSeen>> boxes;
+    UINT before = 2, after = 2;
+    Run([&](CQV_PropertySheet&, CQV_PropertyPageWDT& page) {
+        if (!page.GetDlgItem(static_cast<int>(IDC_WDT_BUZZER))->IsWindowEnabled())
+            Click(page, IDC_WDT_ENABLE); // the actions' boxes take clicks only with the watchdog on
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "3");
+        boxes = {AnswerNextBox(5500)};
+        before = page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER));
+        // The check box on screen, found as the operator finds it: by its caption.
+        QWidget* buzzer = nullptr;
+        const QString caption = QString::fromStdString(Text(page, IDC_WDT_BUZZER));
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* c = qobject_cast<QCheckBox*>(w); c && c->isVisible() && c->text() == caption)
+                buzzer = c;
+        ASSERT_TRUE(buzzer && buzzer->isEnabled());
+        QTest::mouseClick(buzzer, Qt::LeftButton, {}, QPoint(5, buzzer->height() / 2));
+        qv::window::PumpMessagesFor(30);
+        after = page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER));
+        // With an entry in range the same click toggles the box.
+        Box(page).SetFocus();
+        page.SetDlgItemText(static_cast<int>(IDC_WDT_TIMEOUT), "17");
+        QTest::mouseClick(buzzer, Qt::LeftButton, {}, QPoint(5, buzzer->height() / 2));
+        qv::window::PumpMessagesFor(30);
+        EXPECT_NE(page.IsDlgButtonChecked(static_cast<int>(IDC_WDT_BUZZER)), after);
+    });
+    EXPECT_EQ(RangeMessages(boxes), 1);
+    EXPECT_EQ(after, before) << "the click toggled the check box as well";
 }

@@ -67,7 +67,7 @@ setting() { "$bin/qvreg" query "HKLM\\SOFTWARE\\QV3820\\$1" "$2"; }
 start_monitor user
 wait_polling
 wait_for 30 find_window Orvane || fail "no monitor window within 30 s"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+read -r X Y _ _ <<<"$(client_geometry "$win")"
 rows=(24 37 50 63 76 89 102)
 colours() { # the colour of each voltage box, one line each
     local y

@@ -42,6 +42,9 @@ e2e_cleanup() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
         kill -KILL "$pid" 2>/dev/null || true
     fi
+    if declare -F stop_openbox >/dev/null; then
+        stop_openbox
+    fi
     if [ -n "$sink_pid" ]; then
         kill -TERM "$sink_pid" 2>/dev/null || true
         wait "$sink_pid" 2>/dev/null || true

@@ -11,7 +11,8 @@ start_trayer() {
     trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
         --expand false >"$state/trayer.log" 2>&1 &
     tray_pid=$!
-    wait_for 10 trayer_panel >/dev/null || fail "trayer showed no panel within 10 s"
+    # Bounded, but generous: trayer is slow to start on a machine loaded by many X tests at once.
+    wait_for 30 trayer_panel >/dev/null || fail "trayer showed no panel within 30 s"
 }
 
 stop_trayer() {

@@ -1,8 +1,10 @@
 # shellcheck shell=bash
-# Helpers of the end-to-end scripts that run qvwatch on an X server of its own (Xvfb, no window
-# manager): dialog units to pixels, finding a window by its title, clicking a control and reading
-# the text of a box as an operator would (selecting it: a triple click puts it in the X primary
-# selection). Source after e2e_lib.sh; needs Xvfb, xauth, xdotool and xclip.
+# Helpers of the end-to-end scripts that run qvwatch on an X server of its own (Xvfb; no window
+# manager, or openbox when QV_E2E_WM=openbox, as ctest's "_openbox" twin of each test sets):
+# dialog units to pixels, finding a window by its title, clicking a control and reading the text
+# of a box as an operator would (selecting it: a triple click puts it in the X primary selection).
+# Source after e2e_lib.sh; needs Xvfb, xauth, xdotool and xclip (and openbox with xprop for the
+# twins).
 
 # The first line of a script that needs an X server: `e2e_under_xvfb "$@"; shift`. Run as it was
 # called, it checks the tools, starts an X server of its own (e2e_start_xvfb) and runs the script
@@ -71,11 +73,22 @@ e2e_stop_xvfb() {
     xvfb_dir=""
 }
 
-# e2e_init for a qvwatch on the X server: the window layer on X and a runtime folder of its own.
+# e2e_init for a qvwatch on the X server: the window layer on X, a runtime folder of its own, and
+# the window manager QV_E2E_WM names (only openbox), stopped again by e2e_cleanup.
 e2e_x11_init() { # BIN CASE
     e2e_init "$1" "$2"
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$state/run"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    case "${QV_E2E_WM:-}" in
+    "") ;;
+    openbox)
+        # shellcheck source=tests/e2e/e2e_wm.sh
+        source "$(dirname "${BASH_SOURCE[0]}")/e2e_wm.sh"
+        start_openbox
+        case_name="$case_name under openbox"
+        ;;
+    *) fail "QV_E2E_WM=$QV_E2E_WM: only openbox is known" ;;
+    esac
 }
 
 # Dialog units to pixels as the window layer maps them (its font's base units 6 x 13): x and widths
@@ -98,6 +111,13 @@ find_window() {
     [ -n "$found" ] || return 1
     [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one window titled \"$1\": $found"
     win="$found"
+}
+
+# The window's client area on the root window: "X Y WIDTH HEIGHT" (xdotool's window position is
+# the frame's under a window manager).
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
 # Clicks the control given in dialog units at its centre, as the operator's mouse would. The move

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: an operator presses "Buzzer Off" and "Reset" in the real qvwatch window. qvwatch runs
-# on an X server of its own (Xvfb, no window manager and no notification area, so the monitor shows
-# its window at start), and the buttons are clicked with xdotool at their place in the window, as
+# on an X server of its own (Xvfb, no notification area, so the monitor shows its window at start;
+# no window manager, or openbox in the _openbox twin), and the buttons are clicked with xdotool at their place in the window, as
 # the dialog template puts them. +12V is made to fail with qvsim; what follows is read back from
 # the board (qvsim), the event log (qvevents) and tones.log.
 #
@@ -25,7 +25,7 @@ e2e_window_mode "$mode"
 e2e_on_fail() { window_on_fail "operator_buttons_${mode}"; }
 
 # 1. "Buzzer" for "VOLT", the monitor started, polling, its window on screen with the template's
-# client size (no window manager: no frame, the window's origin is the client's).
+# client size (the client window's own, a window manager's frame aside).
 volt Buzzer 1
 start_monitor "$mode"
 wait_polling

@@ -1,6 +1,7 @@
 // Controls by id: texts and states, notifications, run-time buttons, the list view, data
 // exchange, icons, fonts and the static text colour of OnCtlColor.
 #include "WindowTestDialogs.h"
+#include "platform/window/ControlWidgets.h"
 #include "platform/window/DisplayBatch.h"
 #include "platform/window/GdiInternal.h"
 #include "platform/window/MessagePump.h"
@@ -8,9 +9,12 @@
 #include "platform/window/WindowTable.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -352,4 +356,37 @@ TEST_F(ControlsTest, OnCtlColorGivesAStaticItsTextColour) {
     plain->grab();
     EXPECT_EQ(red->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// Captions that fit the original's narrower font are shown whole in the template's geometry: a
+// one-line label is neither wrapped nor cut, a read-only box shows its whole text.
+TEST_F(ControlsTest, OneLineTextsAreShownWholeInTheirTemplateWidth) {
+    // The monitor's "Mirror System" label (45 x 8 units) and its 43 x 12 disk box.
+    const RECT label = DialogUnitsToPixels({"MS Sans Serif", 8}, 40, 167, 45, 8);
+    const RECT box = DialogUnitsToPixels({"MS Sans Serif", 8}, 39, 176, 43, 12);
+    const HWND labelHwnd =
+        CreateControl(dlg.m_hWnd, ControlKind::Static, 9301, WS_VISIBLE, "Mirror System", label, nullptr);
+    const HWND boxHwnd = CreateControl(dlg.m_hWnd, ControlKind::Edit, 9302,
+                                       WS_VISIBLE | WS_BORDER | ES_READONLY, "", box, nullptr);
+    CWnd::FromHandle(boxHwnd)->SetWindowText("Unknown Device");
+    dlg.ShowWindow(SW_SHOW);
+    PumpMessagesFor(20);
+
+    // The label's ink reaches past the first word: the second is drawn on the same line.
+    QWidget* l = WidgetOf(labelHwnd);
+    const QImage image = l->grab().toImage();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                right = std::max(right, x);
+    EXPECT_GT(right, QFontMetrics(l->font()).horizontalAdvance("Mirror ")) << "only the first word is shown";
+
+    auto* e = qobject_cast<QLineEdit*>(WidgetOf(boxHwnd));
+    ASSERT_NE(e, nullptr);
+    e->grab();
+    const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+    EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance("Unknown Device"), e->width() - frame - 4)
+        << "the box's text is cut";
+    EXPECT_EQ(e->text(), "Unknown Device");
 }

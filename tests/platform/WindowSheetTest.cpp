@@ -214,3 +214,41 @@ TEST_F(SheetTest, ArrowsChooseTabsAndTabGoesIntoThePage) {
         EXPECT_EQ(CWnd::GetFocus(), sheet.GetDlgItem(IDOK));
     });
 }
+
+TEST_F(SheetTest, CtrlTabAndCtrlPageKeysTurnThePages) {
+    CTestPage third{IDD_PAGE_SMALL, "third"};
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&small);
+    sheet.AddPage(&tall);
+    sheet.AddPage(&third);
+    Run(sheet, [&] {
+        struct Case {
+            UINT vk;
+            UINT held;
+            int page;
+        };
+        // From the first page, each key in turn, from wherever the one before left it.
+        const Case cases[] = {
+            {VK_TAB, kCtrlHeld, 1},
+            {VK_NEXT, kCtrlHeld, 2},
+            {VK_TAB, kCtrlHeld, 0}, // round the end
+            {VK_TAB, kCtrlHeld | kShiftHeld, 2},
+            {VK_PRIOR, kCtrlHeld, 1},
+            {VK_NEXT, kNoKeysHeld, 1}, // without Ctrl the key stays the control's
+        };
+        for (const Case& c : cases) {
+            PressKey(sheet, c.vk, c.held);
+            PumpMessagesFor(20);
+            EXPECT_EQ(sheet.GetActiveIndex(), c.page) << "key " << c.vk << " held " << c.held;
+            EXPECT_EQ(sheet.GetTabControl()->GetCurSel(), c.page);
+        }
+        // From a control inside the page, and the shown page may still refuse to be left.
+        sheet.GetPage(1)->GetDlgItem(IDC_PAGE_CHECK)->SetFocus();
+        tall.m_bLeave = false;
+        PressKey(sheet, VK_TAB, kCtrlHeld);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        tall.m_bLeave = true;
+        PressKey(sheet, VK_TAB, kCtrlHeld);
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    });
+}

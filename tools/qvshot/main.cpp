@@ -1,7 +1,9 @@
 // qvshot: photographs the system's windows (offscreen or under Xvfb) for docs and review.
 //   qvshot --list            names the scenes
 //   qvshot SCENE OUT.png     builds the scene and saves the picture
+//   qvshot --framed SCENE OUT.png   the same in the window manager's frame (one must run)
 #include "Scenes.h"
+#include "platform/window/WindowGrab.h"
 #include "tools/common/ToolMain.h"
 
 #include <QApplication>
@@ -19,10 +21,12 @@ std::vector<Scene>& Scenes() {
 
 namespace {
 
-constexpr const char* kUsage = "usage: qvshot --list | qvshot SCENE OUT.png\n"
-                               "  --list          names the scenes\n"
-                               "  SCENE OUT.png   shows the scene's window and saves its picture\n"
-                               "Without a display the windows are drawn offscreen.\n";
+constexpr const char* kUsage =
+    "usage: qvshot --list | qvshot [--framed] SCENE OUT.png\n"
+    "  --list          names the scenes\n"
+    "  SCENE OUT.png   shows the scene's window and saves its picture\n"
+    "  --framed        the picture in the window manager's frame, from the screen\n"
+    "Without a display the windows are drawn offscreen.\n";
 
 int Main(int argc, char** argv) {
     auto& scenes = qv::shot::Scenes();
@@ -36,6 +40,11 @@ int Main(int argc, char** argv) {
             std::printf("%-24s %s\n", s.name.c_str(), s.description.c_str());
         return 0;
     }
+    const bool framed = argc == 4 && std::strcmp(argv[1], "--framed") == 0;
+    if (framed) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3) {
         std::fputs(kUsage, stderr);
         return 1;
@@ -44,6 +53,8 @@ int Main(int argc, char** argv) {
     if ((!platform || !*platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (framed)
+        qv::window::UseWindowManagerFrames();
     for (const auto& s : scenes) {
         if (s.name == argv[1])
             return s.run(argv[2]);
