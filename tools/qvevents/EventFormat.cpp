@@ -1,19 +1,12 @@
 #include "tools/qvevents/EventFormat.h"
 
 #include "core/ChannelTable.h"
+#include "core/EventCodes.h"
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 
 namespace qv::events {
-namespace {
-
-// Actions of the event codes: code = action x 256 + channel.
-constexpr std::array<const char*, 6> kActions = {"error",  "alarm output", "lamp output",
-                                                 "buzzer", "popup",        "shutdown"};
-
-} // namespace
 
 std::string TypeName(WORD type) {
     switch (type) {
@@ -33,12 +26,10 @@ std::string TypeName(WORD type) {
 }
 
 std::string DescribeCode(DWORD eventId) {
-    const unsigned code = eventId & 0xFFFFu;
-    const unsigned action = code >> 8;
-    const int channel = static_cast<int>(code & 0xFFu);
-    if (action >= kActions.size() || !IsChannel(channel))
-        return "code " + std::to_string(code);
-    return std::string(kActions[action]) + ", " + ChannelName(channel);
+    const char* action = EventActionName(eventId);
+    if (!action || !IsChannel(EventChannel(eventId)))
+        return "code " + std::to_string(eventId & 0xFFFFu);
+    return std::string(action) + ", " + ChannelName(EventChannel(eventId));
 }
 
 std::string LocalTime(std::int64_t timeMs) {
