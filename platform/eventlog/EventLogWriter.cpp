@@ -1,18 +1,16 @@
 #include "platform/eventlog/EventLogWriter.h"
 
 #include "platform/Registry.h"
+#include "platform/SystemLog.h"
 #include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/LogShape.h"
 #include "platform/sqlite/Query.h"
 
-#include <syslog.h>
+#include <chrono>
 
 namespace qv::eventlog {
 namespace {
 
-// Records held back behind a locked log are a few hundred bytes each; past this many the oldest
-// go (each is in syslog already), so a log locked for days cannot exhaust the memory.
-constexpr std::size_t kMaxHeld = 10000;
 // SQLite's own point for a checkpoint.
 constexpr int kCheckpointPages = 1000;
 
@@ -37,60 +35,135 @@ EventLogWriter& EventLogWriter::Instance() {
     return writer;
 }
 
+// At exit only a log still open is written to: opening one would read the settings store, which
+// may be gone by now.
 EventLogWriter::~EventLogWriter() {
-    Flush();
+    if (m_db.IsPrepared())
+        Flush();
     m_syncer.Drain();
     const std::lock_guard lock(m_mutex);
-    if (!m_held.empty())
-        ::syslog(LOG_ERR, "%zu event-log records could not be written to %s (they are in syslog)",
-                 m_held.size(), m_held.front().path.c_str());
+    if (!m_held.empty() || m_lost > 0)
+        SystemLog(kLogError, ProgramName(),
+                  std::to_string(m_held.size() + m_lost) + " event-log records could not be written to " +
+                      (m_held.empty() ? m_lostPath : m_held.front().path) + " (they are in syslog)");
 }
 
 EventLogWriter::Result EventLogWriter::Append(const std::string& path, EventRecord& record) {
     const std::lock_guard lock(m_mutex);
-    if (AppendHeldLocked() == Result::Held) {
+    // A log that was full or failing is tried again by Flush, once a poll, not by every record:
+    // an open that fails costs a millisecond, and a first failing poll reports dozens.
+    if (m_waitForFlush) {
         Hold(path, record);
-        return Result::Held;
+        return m_waitResult;
     }
-    const Result result = Insert(path, record);
-    if (result == Result::Held)
+    Result result = AppendHeldLocked();
+    if (result == Result::Stored)
+        result = Insert(path, record);
+    if (result != Result::Stored)
         Hold(path, record);
+    Note(result);
     return result;
 }
 
 bool EventLogWriter::Flush() {
     const std::lock_guard lock(m_mutex);
-    AppendHeldLocked();
+    m_waitForFlush = false;
+    CheckInPlace();
+    if (!m_held.empty() || m_lost > 0)
+        Note(AppendHeldLocked());
     SyncToDisk();
-    return m_held.empty();
+    return m_held.empty() && m_lost == 0;
 }
 
-// Held records go in the order they came; the first that cannot go stops the rest. Stored when
-// none is left, else the first one's result.
+EventLogWriter::Health EventLogWriter::TakeHealth() {
+    const std::lock_guard lock(m_mutex);
+    const Health health = m_health;
+    m_health = Health::None;
+    return health;
+}
+
+std::size_t EventLogWriter::HeldCount() {
+    const std::lock_guard lock(m_mutex);
+    return m_held.size();
+}
+
+// The worst since the last look; a locked log passes and says nothing of the file's health.
+void EventLogWriter::Note(Result result) {
+    const Health health = result == Result::Full     ? Health::Full
+                          : result == Result::Failed ? Health::Failed
+                          : result == Result::Stored ? Health::Stored
+                                                     : Health::None;
+    if (health > m_health)
+        m_health = health;
+    if (result == Result::Full || result == Result::Failed) {
+        m_waitForFlush = true;
+        m_waitResult = result;
+    }
+}
+
+// Held records go in the order they came, after the record that says how many were lost before
+// them; the first that cannot go stops the rest. Stored when none is left, else the first one's
+// result.
 EventLogWriter::Result EventLogWriter::AppendHeldLocked() {
     const std::size_t before = m_held.size();
-    Result result = Result::Stored;
-    while (!m_held.empty()) {
+    Result result = AppendLostLocked();
+    while (result == Result::Stored && !m_held.empty()) {
         result = Insert(m_held.front().path, m_held.front().record);
         if (result != Result::Stored)
             break;
         m_held.pop_front();
     }
     if (m_held.size() < before)
-        ::syslog(LOG_NOTICE, "%zu event-log records held back by a locked log are now written",
-                 before - m_held.size());
+        SystemLog(kLogNotice, ProgramName(),
+                  std::to_string(before - m_held.size()) +
+                      " event-log records held back while the log could not take them are now written");
+    return result;
+}
+
+EventLogWriter::Result EventLogWriter::AppendLostLocked() {
+    if (m_lost == 0)
+        return Result::Stored;
+    EventRecord lost;
+    lost.timeMs = m_lostTimeMs;
+    lost.source = kLostSource;
+    lost.type = 0x0002; // warning
+    lost.eventId = kLostRecordsId;
+    lost.strings = {std::to_string(m_lost) +
+                    " event-log records were lost while the log could not be written (they are in syslog)"};
+    const Result result = Insert(m_lostPath, lost);
+    if (result == Result::Stored)
+        m_lost = 0;
     return result;
 }
 
 void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
     if (m_held.size() >= kMaxHeld) {
+        if (m_lost++ == 0)
+            SystemLog(kLogError, ProgramName(),
+                      path + " cannot take records for long: the oldest held event-log records are dropped "
+                             "(they are in syslog)");
+        m_lostTimeMs = m_held.front().record.timeMs;
+        m_lostPath = m_held.front().path;
         m_held.pop_front();
-        if (m_dropped++ == 0)
-            ::syslog(LOG_ERR,
-                     "%s stays locked: the oldest held event-log records are dropped (they are in syslog)",
-                     path.c_str());
     }
     m_held.push_back({path, record});
+}
+
+// A log damaged in place (noise written over its pages by something else) is not seen by this
+// connection, which reads its own cache and appends to the WAL: the file's header is checked
+// instead, a few microseconds once a poll. A damaged file is let go without a checkpoint into it,
+// so it stays as it was found.
+void EventLogWriter::CheckInPlace() {
+    if (!m_db.IsOpen() || m_db.Inherited() || HeaderIntact(m_db.Path()))
+        return;
+    CloseLeavingFile();
+    Note(Result::Failed);
+}
+
+void EventLogWriter::CloseLeavingFile() {
+    sqlite3_db_config(m_db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    m_unsynced = false;
+    m_db.Close();
 }
 
 void EventLogWriter::SyncToDisk() {
@@ -111,6 +184,8 @@ int EventLogWriter::OnWalCommit(void* self, sqlite3* /*db*/, const char* /*name*
 EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
     if (rc == SQLITE_DONE || rc == SQLITE_OK)
         return Result::Stored;
+    if ((rc & 0xFF) == SQLITE_FULL)
+        return Result::Full;
     return sqlite::Db::IsBusy(rc) ? Result::Held : Result::Failed;
 }
 
@@ -161,6 +236,8 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     int rc = InspectLog(m_db, &shape);
     if (rc == SQLITE_OK && shape == LogShape::Foreign)
         rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && shape == LogShape::EventLog && !HeaderIntact(path))
+        rc = SQLITE_NOTADB; // read from a cache of a file damaged since
     // WAL lets qvevents read while the monitor writes; NORMAL: see EventLogWriter.h.
     if (rc == SQLITE_OK && (rc = m_db.Exec("PRAGMA journal_mode=WAL")) == SQLITE_DONE)
         rc = m_db.Exec("PRAGMA synchronous=NORMAL");
@@ -170,7 +247,7 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
         rc = m_db.FailedBusy() ? SQLITE_BUSY : SQLITE_ERROR;
     const Result result = rc == SQLITE_DONE ? Result::Stored : ResultOf(rc);
     if (result == Result::Failed)
-        m_db.Close();
+        CloseLeavingFile();
     m_db.ClearFailure();
     return result;
 }

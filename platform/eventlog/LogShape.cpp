@@ -2,9 +2,29 @@
 
 #include "platform/eventlog/EventLogSchema.h"
 
-#include <string>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv::eventlog {
+
+bool HeaderIntact(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    unsigned char header[100];
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (n == 0)
+        return true; // made, not yet written
+    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const unsigned pageSize = (header[16] << 8) | header[17];
+    const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    return powerOfTwo && header[18] >= 1 && header[18] <= 2 && header[19] >= 1 && header[19] <= 2;
+}
+
 int InspectLog(sqlite::Db& db, LogShape* shape) {
     sqlite3_stmt* stmt = nullptr;
     int rc = db.PrepareOnce("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'", &stmt);

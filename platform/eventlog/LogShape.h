@@ -2,6 +2,8 @@
 // What an opened eventlog.db holds, checked before anything is written to or read from it.
 #include "platform/sqlite/Db.h"
 
+#include <string>
+
 namespace qv::eventlog {
 
 enum class LogShape {
@@ -9,6 +11,11 @@ enum class LogShape {
     EventLog, // an events table with the columns of this log
     Foreign,  // an events table of something else
 };
+
+// Whether the file at path begins with a database header (its magic text and a page size): a cheap
+// check for a log damaged in place while a connection kept it open. A missing file passes (it is
+// followed elsewhere).
+bool HeaderIntact(const std::string& path);
 
 // SQLITE_OK with *shape, or the failure: busy past the wait limit, not a database, unreadable.
 int InspectLog(sqlite::Db& db, LogShape* shape);
