@@ -32,6 +32,7 @@
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
+#include "monitor/StoreNotices.h"
 #include "monitor/remote/CEcomLink.h"
 #include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/RemoteTrouble.h"
@@ -236,10 +237,7 @@ private:
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
-    // True from a poll that found the settings store failing to the first one that did not, and
-    // from a record the event log could not take to the first one it took.
-    bool m_bStoreFailing = false;
-    bool m_bEventLogFailing = false;
+    qv::monitor::StoreNotices m_storeNotices; // what is told of the settings store and the event log
     // The metrics file: what this poll read of the driver (cleared at its start), what lasts
     // from poll to poll (the last SMART check of each disk, the last watchdog reload), and the
     // thread that writes the file.

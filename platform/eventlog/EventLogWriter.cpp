@@ -6,7 +6,8 @@
 #include "platform/eventlog/LogShape.h"
 #include "platform/sqlite/Query.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv::eventlog {
 namespace {
@@ -150,20 +151,29 @@ void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
 }
 
 // A log damaged in place (noise written over its pages by something else) is not seen by this
-// connection, which reads its own cache and appends to the WAL: the file's header is checked
-// instead, a few microseconds once a poll. A damaged file is let go without a checkpoint into it,
-// so it stays as it was found.
-void EventLogWriter::CheckInPlace() {
-    if (!m_db.IsOpen() || m_db.Inherited() || HeaderIntact(m_db.Path()))
-        return;
+// connection, which reads its own cache and appends to the WAL: the file's header is read instead,
+// before every insert and at every flush (well under a microsecond). A damaged file is let go
+// without a checkpoint into it, so it stays as it was found. False when it was damaged.
+bool EventLogWriter::CheckInPlace() {
+    if (!m_db.IsOpen() || m_db.Inherited() || m_header < 0 || HeaderIntact(m_header))
+        return true;
     CloseLeavingFile();
     Note(Result::Failed);
+    return false;
 }
 
 void EventLogWriter::CloseLeavingFile() {
-    sqlite3_db_config(m_db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (m_db.IsOpen() && !m_db.Inherited())
+        sqlite3_db_config(m_db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_unsynced = false;
     m_db.Close();
+    CloseHeader();
+}
+
+void EventLogWriter::CloseHeader() {
+    if (m_header >= 0)
+        ::close(m_header);
+    m_header = -1;
 }
 
 void EventLogWriter::SyncToDisk() {
@@ -189,16 +199,14 @@ EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
     return sqlite::Db::IsBusy(rc) ? Result::Held : Result::Failed;
 }
 
-EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventRecord& record) {
-    if (const Result ready = Prepare(path); ready != Result::Stored)
-        return ready;
+// One statement in autocommit: its own transaction, committed when the step returns.
+int EventLogWriter::InsertRow(EventRecord& record) {
     const std::string strings = PackStrings(record.strings);
     sqlite::Query insert(m_db, 0);
     insert.Bind(1, record.timeMs).Bind(2, record.source).Bind(3, record.type).Bind(4, record.category);
     insert.Bind(5, static_cast<std::int64_t>(record.eventId));
     insert.BindBlob(6, strings.data(), strings.size());
     insert.BindBlob(7, record.data.data(), record.data.size());
-    // One statement in autocommit: its own transaction, committed when the step returns.
     const int rc = insert.Step();
     if (rc == SQLITE_DONE) {
         record.sequence = m_db.LastInsertId();
@@ -210,7 +218,21 @@ EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventReco
             trim.Step();
         }
     }
-    return ResultOf(rc);
+    return rc;
+}
+
+EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventRecord& record) {
+    if (const Result ready = Prepare(path); ready != Result::Stored)
+        return ready;
+    if (!CheckInPlace())
+        return Result::Failed;
+    const int rc = InsertRow(record);
+    const Result result = ResultOf(rc);
+    // A connection that met a full disk keeps failing after space came back (its pager stays in
+    // its error state): the next try opens the log anew.
+    if (result == Result::Full)
+        m_db.Close();
+    return result;
 }
 
 // Makes the connection ready to insert into the log at path (Stored), opening it when this
@@ -221,6 +243,7 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     if (m_db.IsOpen() && (m_db.Path() != path || m_db.Inherited() || !m_db.StillAtPath())) {
         SyncToDisk();
         m_db.Close();
+        CloseHeader();
     }
     if (m_db.IsPrepared())
         return Result::Stored;
@@ -231,13 +254,13 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
             return Result::Failed;
         }
         sqlite3_wal_hook(m_db.Handle(), OnWalCommit, this);
+        CloseHeader();
+        m_header = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     }
     LogShape shape = LogShape::Empty;
     int rc = InspectLog(m_db, &shape);
     if (rc == SQLITE_OK && shape == LogShape::Foreign)
         rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK && shape == LogShape::EventLog && !HeaderIntact(path))
-        rc = SQLITE_NOTADB; // read from a cache of a file damaged since
     // WAL lets qvevents read while the monitor writes; NORMAL: see EventLogWriter.h.
     if (rc == SQLITE_OK && (rc = m_db.Exec("PRAGMA journal_mode=WAL")) == SQLITE_DONE)
         rc = m_db.Exec("PRAGMA synchronous=NORMAL");
@@ -248,6 +271,8 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     const Result result = rc == SQLITE_DONE ? Result::Stored : ResultOf(rc);
     if (result == Result::Failed)
         CloseLeavingFile();
+    else if (result == Result::Full)
+        m_db.Close();
     m_db.ClearFailure();
     return result;
 }

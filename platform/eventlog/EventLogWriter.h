@@ -15,8 +15,8 @@
 // a later Append or Flush that finds the log usable: a log another connection keeps locked past
 // the store wait limit (platform/StoreWait.h), a disk that is full, a log damaged or unwritable
 // (appended once the file is mended, or deleted and so made anew). A damaged log is found before
-// anything is written to it, and a log damaged in place while its connection is open is found by
-// Flush, which checks the file's header once a poll; such a file is left as it is. At most
+// anything is written to it, also one damaged in place while the connection is open (its header
+// is read before every insert and by Flush); such a file is left as it is. At most
 // kMaxHeld records are kept; past that the oldest go, and the first record appended afterwards
 // says how many were lost (source kLostSource, identifier kLostRecordsId).
 #include "platform/EventLogReader.h"
@@ -87,12 +87,14 @@ private:
     Result AppendHeldLocked();
     Result AppendLostLocked();
     Result Insert(const std::string& path, EventRecord& record);
+    int InsertRow(EventRecord& record);
     Result Prepare(const std::string& path);
     Result ResultOf(int rc) const;
     void Hold(const std::string& path, const EventRecord& record);
     void Note(Result result);
-    void CheckInPlace();
+    bool CheckInPlace();
     void CloseLeavingFile();
+    void CloseHeader();
     void SyncToDisk();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
@@ -105,6 +107,7 @@ private:
     bool m_waitForFlush = false; // the log was full or failing: only Flush tries it again
     Result m_waitResult = Result::Failed;
     Health m_health = Health::None;
+    int m_header = -1;       // the log file, open for the check of its header
     bool m_unsynced = false; // records committed since the last request to the syncer
     std::int64_t m_maxRecords = kDefaultMaxRecords;
     LogSyncer m_syncer; // after m_db: stopped, its last syncs done, before m_db closes

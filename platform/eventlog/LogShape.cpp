@@ -2,22 +2,16 @@
 
 #include "platform/eventlog/EventLogSchema.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv::eventlog {
 
-bool HeaderIntact(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT;
+bool HeaderIntact(int fd) {
     unsigned char header[100];
     const ssize_t n = ::pread(fd, header, sizeof header, 0);
-    ::close(fd);
     if (n == 0)
-        return true; // made, not yet written
+        return true;
     if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
         return false;
     const unsigned pageSize = (header[16] << 8) | header[17];

@@ -12,10 +12,10 @@ enum class LogShape {
     Foreign,  // an events table of something else
 };
 
-// Whether the file at path begins with a database header (its magic text and a page size): a cheap
-// check for a log damaged in place while a connection kept it open. A missing file passes (it is
-// followed elsewhere).
-bool HeaderIntact(const std::string& path);
+// Whether the file open at fd begins with a database header (its magic text and a page size): a
+// cheap check (one read of 100 bytes) for a log damaged in place while a connection keeps it open,
+// which SQLite does not see, as it reads its own cache. An empty file passes (made, not written).
+bool HeaderIntact(int fd);
 
 // SQLITE_OK with *shape, or the failure: busy past the wait limit, not a database, unreadable.
 int InspectLog(sqlite::Db& db, LogShape* shape);
