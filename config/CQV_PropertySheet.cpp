@@ -11,10 +11,10 @@
 #include "config/CQV_PropertyPageWDT.h"
 #include "config/ConfigIds.h"
 #include "config/ConfigMessages.h"
-#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "platform/SystemLog.h"
 #include "platform/window/MessagePump.h"
+#include "settings/DriverCheck.h"
 
 using qv::config::Message;
 using qv::config::ShowMessage;

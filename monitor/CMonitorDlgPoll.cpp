@@ -8,7 +8,6 @@
 // log: records that a locked log held back are written, and the poll's records are handed to the
 // log's own thread for the disk.
 #include "core/CQV_Beep.h"
-#include "core/CQV_Registry.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -16,6 +15,8 @@
 #include "monitor/MonitorMessages.h"
 #include "platform/EventLog.h"
 #include "platform/Registry.h"
+#include "settings/CQV_Registry.h"
+#include "settings/StoreHealth.h"
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     CDialog::OnTimer(nIDEvent); // 1

@@ -1,10 +1,10 @@
 #include "monitor/MonitorMessages.h"
 
 #include "core/CQV_MdlMsgbox.h"
-#include "core/StoreHealth.h"
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 #include "platform/SystemLog.h"
+#include "settings/StoreHealth.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "monitor/StoreNotices.h"
 
-#include "core/StoreHealth.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
 #include "platform/Registry.h"
+#include "settings/StoreHealth.h"
 
 namespace qv::monitor {
 
