@@ -1,6 +1,5 @@
 #include "platform/registry/Connection.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
@@ -242,7 +241,7 @@ void Connection::DropCache() {
 // transaction, it also fixes the transaction's snapshot.
 void Connection::CheckCache() {
     m_cacheUsable = false;
-    if (!m_readOpen || !QuietPoll()) {
+    if (!m_readOpen) {
         DropCache();
         return;
     }
