@@ -46,6 +46,10 @@ namespace qv {
 // report.
 bool FlushEventLog();
 
+// Waits until what FlushEventLog asked for is on the disk (for tests, which must not race the log's
+// own thread).
+void WaitForEventLogDisk();
+
 // What the records reported and flushed since the last call came to: Failing when the log could
 // not take one because it is damaged or cannot be written (also a log found damaged in place by
 // FlushEventLog), Full when the disk had no space for one, Good when all went, Unknown when none

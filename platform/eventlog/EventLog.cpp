@@ -104,6 +104,10 @@ bool FlushEventLog() {
     return eventlog::EventLogWriter::Instance().Flush();
 }
 
+void WaitForEventLogDisk() {
+    eventlog::EventLogWriter::Instance().WaitForDisk();
+}
+
 } // namespace qv
 
 BOOL DeregisterEventSource(HANDLE hEventLog) {

@@ -242,7 +242,11 @@ EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventReco
 EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     if (m_db.IsOpen() && (m_db.Path() != path || m_db.Inherited() || !m_db.StillAtPath())) {
         SyncToDisk();
-        m_db.Close();
+        // A file deleted or replaced: closing it must not remove the WAL of what is at path now.
+        if (m_db.Path() == path)
+            CloseLeavingFile();
+        else
+            m_db.Close();
         CloseHeader();
     }
     if (m_db.IsPrepared())

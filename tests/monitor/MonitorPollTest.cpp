@@ -184,6 +184,7 @@ TEST_F(MonitorPollTest, AnEventLogDamagedWhileRunningIsToldOnceAndItsRecordsWait
     std::vector<qv::EventRecord> records;
     ASSERT_EQ(qv::EventLogReader().ReadAll(records), qv::EventLogReader::Status::Ok);
     ASSERT_FALSE(records.empty());
+    qv::WaitForEventLogDisk(); // the damage comes after the log's own checkpoint
     std::fstream(m_state.file("eventlog.db"), std::ios::in | std::ios::out | std::ios::binary)
         << std::string(8192, 'Z');
     ASSERT_TRUE(m_board->SetValue(1, 5800)); // +5.0V fails now as well
