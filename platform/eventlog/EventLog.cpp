@@ -77,7 +77,8 @@ BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, 
     // syslog first: the record is not lost to the operator even when the file cannot take it.
     qv::eventlog::SendToSyslog(record);
     using Writer = qv::eventlog::EventLogWriter;
-    const Writer::Result result = Writer::Instance().Append(qv::StatePath(qv::eventlog::kFileName), record);
+    const Writer::Result result =
+        Writer::Instance().Append(qv::RecentStatePath(qv::eventlog::kFileName), record);
     // A record only kept in memory for a log that cannot take it is not reported as written; one
     // held back by a lock is, as the lock passes.
     return result == Writer::Result::Stored || result == Writer::Result::Held ? TRUE : FALSE;

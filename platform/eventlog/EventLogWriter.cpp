@@ -5,8 +5,10 @@
 #include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/LogShape.h"
 #include "platform/sqlite/Query.h"
+#include "platform/sqlite/Transaction.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace qv::eventlog {
@@ -199,26 +201,42 @@ EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
     return sqlite::Db::IsBusy(rc) ? Result::Held : Result::Failed;
 }
 
-// One statement in autocommit: its own transaction, committed when the step returns.
+// The record in a transaction of its own, committed when this returns. Below the bound that is
+// the insert alone, in autocommit; at the bound the insert and the drop of the oldest record
+// share one transaction, so a record costs one commit there too.
 int EventLogWriter::InsertRow(EventRecord& record) {
-    const std::string strings = PackStrings(record.strings);
-    sqlite::Query insert(m_db, 0);
-    insert.Bind(1, record.timeMs).Bind(2, record.source).Bind(3, record.type).Bind(4, record.category);
-    insert.Bind(5, static_cast<std::int64_t>(record.eventId));
-    insert.BindBlob(6, strings.data(), strings.size());
-    insert.BindBlob(7, record.data.data(), record.data.size());
-    const int rc = insert.Step();
-    if (rc == SQLITE_DONE) {
-        record.sequence = m_db.LastInsertId();
-        m_unsynced = true;
-        // The log is full: the oldest record goes. A failure here only leaves it one longer.
-        if (record.sequence > m_maxRecords) {
-            sqlite::Query trim(m_db, 1);
-            trim.Bind(1, record.sequence - m_maxRecords);
-            trim.Step();
-        }
+    const bool atBound = m_lastSequence >= m_maxRecords;
+    std::optional<sqlite::Transaction> transaction;
+    if (atBound) {
+        transaction.emplace(m_db, sqlite::Transaction::Kind::Write);
+        if (!transaction->Began())
+            return transaction->BeginResult();
     }
-    return rc;
+    const std::string strings = PackStrings(record.strings);
+    int rc = SQLITE_OK;
+    {
+        sqlite::Query insert(m_db, 0);
+        insert.Bind(1, record.timeMs).Bind(2, record.source).Bind(3, record.type).Bind(4, record.category);
+        insert.Bind(5, static_cast<std::int64_t>(record.eventId));
+        insert.BindBlob(6, strings.data(), strings.size());
+        insert.BindBlob(7, record.data.data(), record.data.size());
+        rc = insert.Step();
+    }
+    if (rc != SQLITE_DONE)
+        return rc;
+    const std::int64_t sequence = m_db.LastInsertId();
+    // The log is full: the oldest record goes. A failure here only leaves it one longer.
+    if (sequence > m_maxRecords) {
+        sqlite::Query trim(m_db, 1);
+        trim.Bind(1, sequence - m_maxRecords);
+        trim.Step();
+    }
+    if (transaction && (rc = transaction->Commit()) != SQLITE_DONE)
+        return rc;
+    record.sequence = sequence;
+    m_lastSequence = sequence;
+    m_unsynced = true;
+    return SQLITE_DONE;
 }
 
 EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventRecord& record) {
@@ -252,6 +270,7 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
     if (m_db.IsPrepared())
         return Result::Stored;
     m_maxRecords = MaxRecords();
+    m_lastSequence = 0; // not known until the first insert
     if (!m_db.IsOpen()) {
         if (!m_db.Open(path)) {
             m_db.ClearFailure();

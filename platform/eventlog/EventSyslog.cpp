@@ -16,6 +16,12 @@ std::atomic<EventJournalFields> g_journalFields{nullptr};
 } // namespace
 
 std::string EscapeText(const std::string& text) {
+    // Most texts need nothing escaped: copied as they are (a listing escapes every string).
+    bool plain = true;
+    for (unsigned char ch : text)
+        plain = plain && ch >= 0x20 && ch != 0x7F && ch != '"' && ch != '\\';
+    if (plain)
+        return text;
     std::string out;
     for (unsigned char ch : text) {
         switch (ch) {

@@ -3,6 +3,7 @@
 #include "platform/OneLine.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <sys/socket.h>
@@ -24,11 +25,19 @@ SyslogSocket& SyslogSocket::Instance() {
 
 bool SyslogSocket::Send(const std::string& path, const std::string& line) {
     const std::lock_guard lock(m_mutex);
+    // Without a listener (no syslog daemon) a connect is tried again at most once a second, not
+    // for every message: the event log sends one per record.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_fd < 0 && path == m_failedPath && now - m_failedAt < std::chrono::seconds(1))
+        return false;
     // A second try only for a socket that went away or was replaced since the connect (the
     // syslog daemon restarted, another test's sink), never for a full queue.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if ((m_fd < 0 || m_path != path) && !Connect(path))
+        if ((m_fd < 0 || m_path != path) && !Connect(path)) {
+            m_failedPath = path;
+            m_failedAt = now;
             return false;
+        }
         if (::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0)
             return true;
         if (errno != ECONNREFUSED && errno != ENOTCONN && errno != ENOENT)

@@ -1,6 +1,7 @@
 #pragma once
 // The classic syslog path: one datagram socket of the process, kept connected to the syslog
 // socket between messages, and connected anew when that socket changes or went away.
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,8 @@ private:
     std::mutex m_mutex;
     int m_fd = -1;
     std::string m_path; // what m_fd is connected to
+    std::string m_failedPath;
+    std::chrono::steady_clock::time_point m_failedAt;
 };
 
 // The classic line: "<priority>timestamp ident[pid]: text", text in one line.

@@ -33,13 +33,21 @@ std::string DescribeCode(DWORD eventId) {
 }
 
 std::string LocalTime(std::int64_t timeMs) {
+    // Records come in bursts within one second (a failing poll writes dozens): the text of the last
+    // second is kept.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local std::string lastText;
     const std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
+    if (seconds == lastSeconds)
+        return lastText;
     std::tm tm{};
     if (!::localtime_r(&seconds, &tm))
         return "?";
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
+    lastSeconds = seconds;
+    lastText = text;
+    return lastText;
 }
 
 std::string Quote(const std::string& text) {
@@ -61,13 +69,23 @@ std::string HexData(const std::vector<std::uint8_t>& data) {
 std::string FormatRecord(const EventRecord& record) {
     char id[16];
     std::snprintf(id, sizeof id, "0x%08X", record.eventId);
-    std::string line = std::to_string(record.sequence) + "  " + LocalTime(record.timeMs) + "  " +
-                       eventlog::EscapeText(record.source) + "  " + TypeName(record.type) + "  " + id + "  " +
-                       DescribeCode(record.eventId);
-    for (const auto& s : record.strings)
-        line += "  " + Quote(s);
-    if (!record.data.empty())
-        line += "  " + HexData(record.data);
+    std::string line;
+    line.reserve(128);
+    for (const std::string& part :
+         {std::to_string(record.sequence), LocalTime(record.timeMs), eventlog::EscapeText(record.source),
+          TypeName(record.type), std::string(id), DescribeCode(record.eventId)}) {
+        if (!line.empty())
+            line += "  ";
+        line += part;
+    }
+    for (const auto& s : record.strings) {
+        line += "  ";
+        line += Quote(s);
+    }
+    if (!record.data.empty()) {
+        line += "  ";
+        line += HexData(record.data);
+    }
     return line;
 }
 
