@@ -7,9 +7,7 @@
 #include "platform/sqlite/Query.h"
 #include "platform/sqlite/Transaction.h"
 
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 
 namespace qv::eventlog {
 namespace {
@@ -157,7 +155,7 @@ void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
 // before every insert and at every flush (well under a microsecond). A damaged file is let go
 // without a checkpoint into it, so it stays as it was found. False when it was damaged.
 bool EventLogWriter::CheckInPlace() {
-    if (!m_db.IsOpen() || m_db.Inherited() || m_header < 0 || HeaderIntact(m_header))
+    if (!m_db.IsOpen() || m_db.Inherited() || HeaderIntact(m_db))
         return true;
     CloseLeavingFile();
     Note(Result::Failed);
@@ -169,13 +167,6 @@ void EventLogWriter::CloseLeavingFile() {
         sqlite3_db_config(m_db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_unsynced = false;
     m_db.Close();
-    CloseHeader();
-}
-
-void EventLogWriter::CloseHeader() {
-    if (m_header >= 0)
-        ::close(m_header);
-    m_header = -1;
 }
 
 void EventLogWriter::SyncToDisk() {
@@ -265,7 +256,6 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
             CloseLeavingFile();
         else
             m_db.Close();
-        CloseHeader();
     }
     if (m_db.IsPrepared())
         return Result::Stored;
@@ -277,8 +267,6 @@ EventLogWriter::Result EventLogWriter::Prepare(const std::string& path) {
             return Result::Failed;
         }
         sqlite3_wal_hook(m_db.Handle(), OnWalCommit, this);
-        CloseHeader();
-        m_header = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     }
     LogShape shape = LogShape::Empty;
     int rc = InspectLog(m_db, &shape);

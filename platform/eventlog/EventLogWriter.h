@@ -94,7 +94,6 @@ private:
     void Note(Result result);
     bool CheckInPlace();
     void CloseLeavingFile();
-    void CloseHeader();
     void SyncToDisk();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 

@@ -3,16 +3,21 @@
 #include "platform/eventlog/EventLogSchema.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace qv::eventlog {
 
-bool HeaderIntact(int fd) {
-    unsigned char header[100];
-    const ssize_t n = ::pread(fd, header, sizeof header, 0);
-    if (n == 0)
+bool HeaderIntact(sqlite::Db& db) {
+    sqlite3_file* file = nullptr;
+    if (!db.IsOpen() ||
+        sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return true; // nothing to look at
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0)
         return true;
-    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    unsigned char header[100];
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
         return false;
     const unsigned pageSize = (header[16] << 8) | header[17];
     const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);

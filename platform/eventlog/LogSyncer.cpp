@@ -62,18 +62,13 @@ void LogSyncer::Run() {
 // next request. The connection is the thread's own and made for the one checkpoint, so a log that
 // was deleted or replaced meanwhile is the one synced; a damaged one is not (its header fails).
 void LogSyncer::Sync(const std::string& path) {
-    const int log = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const bool intact = log >= 0 && HeaderIntact(log);
-    if (log >= 0)
-        ::close(log);
-    if (!intact)
-        return; // nothing to put on the disk, or a damaged log the writer lets go as it is
     sqlite::Db db;
     if (db.Open(path, sqlite::Access::Existing)) {
         // Its close must not remove the WAL by name: the file at path may be a new log by then,
         // whose WAL holds records.
         sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        if (db.Exec("PRAGMA synchronous=NORMAL") == SQLITE_DONE)
+        // A damaged log is not checkpointed into: the writer lets it go as it is.
+        if (HeaderIntact(db) && db.Exec("PRAGMA synchronous=NORMAL") == SQLITE_DONE)
             sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     db.Close();

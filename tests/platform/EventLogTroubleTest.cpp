@@ -160,3 +160,20 @@ TEST_F(EventLogTroubleTest, RecordsLostPastTheLimitAreCountedInTheLog) {
 }
 
 } // namespace
+
+namespace {
+
+// Another process that opens the log, writes and closes it (the sqlite3 shell, a tool) removes the
+// WAL when it finds itself the log's last user: the writer's locks must still be held after the
+// log's own checks and syncs, or every later record would go to a removed WAL.
+TEST_F(EventLogTroubleTest, AnotherProcessClosingTheLogLeavesTheWriterItsWal) {
+    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(qv::FlushEventLog());
+    qv::WaitForEventLogDisk();
+    const std::string shell = "sqlite3 '" + m_state.file("eventlog.db") + "' 'BEGIN IMMEDIATE; COMMIT;'";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    ASSERT_TRUE(Report(2));
+    EXPECT_EQ(Codes(ReadAll()), (std::vector<DWORD>{1, 2}));
+}
+
+} // namespace
