@@ -6,6 +6,7 @@
 #include "platform/StoreWait.h"
 #include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/EventLogWriter.h"
+#include "tests/platform/EventLogReports.h"
 #include "tests/platform/StoreLock.h"
 #include "tests/support/PrivateMounts.h"
 #include "tests/support/TempStateDir.h"
@@ -26,21 +27,8 @@ using qv::EventLogReader;
 using qv::EventRecord;
 using Status = qv::EventLogReader::Status;
 
-BOOL Report(DWORD code) {
-    HANDLE source = RegisterEventSource(nullptr, "Orvane");
-    LPCSTR strings[] = {"System Error"};
-    const BOOL ok =
-        ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000000u + code, nullptr, 1, 0, strings, nullptr);
-    DeregisterEventSource(source);
-    return ok;
-}
-
-std::vector<EventRecord> ReadAll() {
-    EventLogReader reader;
-    std::vector<EventRecord> records;
-    EXPECT_EQ(reader.ReadAll(records), Status::Ok) << reader.Error();
-    return records;
-}
+using qv::test::ReadAllRecords;
+using qv::test::ReportCode;
 
 // The codes of the records, oldest first.
 std::vector<DWORD> Codes(const std::vector<EventRecord>& records) {
@@ -73,7 +61,7 @@ TEST_F(EventLogTroubleTest, AFullDiskKeepsTheRecordsAndWritesThemWhenThereIsSpac
     if (!disk.Mounted())
         GTEST_SKIP() << "a small disk of the test's own cannot be made here: " << disk.Why();
     ::setenv("QV_STATE_DIR", folder.c_str(), 1);
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     ASSERT_TRUE(qv::FlushEventLog());
     qv::eventlog::EventLogWriter::Instance().WaitForDisk();
     qv::TakeEventLogHealth();
@@ -82,7 +70,7 @@ TEST_F(EventLogTroubleTest, AFullDiskKeepsTheRecordsAndWritesThemWhenThereIsSpac
     // A WAL reused after its checkpoint may still have room for a few: enough records to outgrow it.
     int refused = 0;
     for (DWORD code = 2; code <= 301; ++code)
-        refused += Report(code) ? 0 : 1;
+        refused += ReportCode(code) ? 0 : 1;
     EXPECT_GT(refused, 0);
     EXPECT_FALSE(qv::FlushEventLog()) << "still no space";
     EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Full) << "a full disk, not a damaged log";
@@ -90,7 +78,7 @@ TEST_F(EventLogTroubleTest, AFullDiskKeepsTheRecordsAndWritesThemWhenThereIsSpac
     ASSERT_EQ(::unlink(filler.c_str()), 0);
     EXPECT_TRUE(qv::FlushEventLog());
     EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
-    EXPECT_EQ(Codes(ReadAll()), Range(1, 301)) << "every record, in order";
+    EXPECT_EQ(Codes(ReadAllRecords()), Range(1, 301)) << "every record, in order";
     ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
 }
 
@@ -98,7 +86,7 @@ TEST_F(EventLogTroubleTest, AFullDiskKeepsTheRecordsAndWritesThemWhenThereIsSpac
 // into the damaged file, which stays as it was found; the records wait and go to the log made anew
 // once the operator removed the damaged one.
 TEST_F(EventLogTroubleTest, ALogDamagedInPlaceIsNoticedAndItsRecordsWait) {
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     ASSERT_TRUE(qv::FlushEventLog());
     qv::eventlog::EventLogWriter::Instance().WaitForDisk();
     qv::TakeEventLogHealth();
@@ -109,8 +97,8 @@ TEST_F(EventLogTroubleTest, ALogDamagedInPlaceIsNoticedAndItsRecordsWait) {
     }
     const std::string damaged = Content(path);
 
-    EXPECT_FALSE(Report(2));
-    EXPECT_FALSE(Report(3));
+    EXPECT_FALSE(ReportCode(2));
+    EXPECT_FALSE(ReportCode(3));
     EXPECT_FALSE(qv::FlushEventLog());
     EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Failing);
     EXPECT_TRUE(Content(path) == damaged) << "the damaged file was changed";
@@ -119,12 +107,12 @@ TEST_F(EventLogTroubleTest, ALogDamagedInPlaceIsNoticedAndItsRecordsWait) {
         std::filesystem::remove(path + suffix);
     EXPECT_TRUE(qv::FlushEventLog());
     EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
-    EXPECT_EQ(Codes(ReadAll()), (std::vector<DWORD>{2, 3}));
+    EXPECT_EQ(Codes(ReadAllRecords()), (std::vector<DWORD>{2, 3}));
 }
 
 // A damage found only by the flush's look, with no record reported meanwhile, is told as well.
 TEST_F(EventLogTroubleTest, TheFlushFindsALogDamagedInPlace) {
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     qv::TakeEventLogHealth();
     std::fstream(m_state.file("eventlog.db"), std::ios::in | std::ios::out | std::ios::binary)
         << std::string(8192, 'Z');
@@ -137,17 +125,17 @@ TEST_F(EventLogTroubleTest, TheFlushFindsALogDamagedInPlace) {
 TEST_F(EventLogTroubleTest, RecordsLostPastTheLimitAreCountedInTheLog) {
     qv::SetThreadStoreWaitLimit(std::chrono::milliseconds(50));
     using Writer = qv::eventlog::EventLogWriter;
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     auto lock =
         std::make_unique<qv::test::StoreLock>(m_state.file("eventlog.db"), qv::test::StoreLock::Kind::Write);
     ASSERT_TRUE(lock->Held());
     const DWORD last = 1 + Writer::kMaxHeld + 3;
     for (DWORD code = 2; code <= last; ++code)
-        ASSERT_TRUE(Report(code));
+        ASSERT_TRUE(ReportCode(code));
     lock.reset();
     EXPECT_TRUE(qv::FlushEventLog());
 
-    const auto records = ReadAll();
+    const auto records = ReadAllRecords();
     ASSERT_EQ(records.size(), 2 + Writer::kMaxHeld);
     EXPECT_EQ(records[0].eventId, 0xC0000001u);
     EXPECT_EQ(records[1].source, qv::eventlog::kLostSource);
@@ -167,13 +155,13 @@ namespace {
 // WAL when it finds itself the log's last user: the writer's locks must still be held after the
 // log's own checks and syncs, or every later record would go to a removed WAL.
 TEST_F(EventLogTroubleTest, AnotherProcessClosingTheLogLeavesTheWriterItsWal) {
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     ASSERT_TRUE(qv::FlushEventLog());
     qv::WaitForEventLogDisk();
     const std::string shell = "sqlite3 '" + m_state.file("eventlog.db") + "' 'BEGIN IMMEDIATE; COMMIT;'";
     ASSERT_EQ(std::system(shell.c_str()), 0);
-    ASSERT_TRUE(Report(2));
-    EXPECT_EQ(Codes(ReadAll()), (std::vector<DWORD>{1, 2}));
+    ASSERT_TRUE(ReportCode(2));
+    EXPECT_EQ(Codes(ReadAllRecords()), (std::vector<DWORD>{1, 2}));
 }
 
 } // namespace
