@@ -1,7 +1,7 @@
 #include "core/EventJournalFields.h"
 
-#include "core/ChannelTable.h"
 #include "core/EventCodes.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "tools/qvevents/EventFormat.h"
 
-#include "core/ChannelTable.h"
 #include "core/EventCodes.h"
+#include "devices/common/ChannelTable.h"
 
 #include <cstdio>
 #include <ctime>
