@@ -5,9 +5,9 @@
 #include "platform/EventLogReader.h"
 #include "platform/StoreWait.h"
 #include "platform/eventlog/EventLogWriter.h"
-#include "tests/platform/EventLogReports.h"
 #include "tests/platform/StoreLock.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EventLogReports.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>

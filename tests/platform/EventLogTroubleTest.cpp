@@ -6,8 +6,8 @@
 #include "platform/StoreWait.h"
 #include "platform/eventlog/EventLogSchema.h"
 #include "platform/eventlog/EventLogWriter.h"
-#include "tests/platform/EventLogReports.h"
 #include "tests/platform/StoreLock.h"
+#include "tests/support/EventLogReports.h"
 #include "tests/support/PrivateMounts.h"
 #include "tests/support/TempStateDir.h"
 
