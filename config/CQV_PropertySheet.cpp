@@ -12,10 +12,9 @@
 #include "config/ConfigIds.h"
 #include "config/ConfigMessages.h"
 #include "core/IconResources.h"
+#include "platform/SystemLog.h"
 #include "platform/window/MessagePump.h"
 #include "settings/DriverCheck.h"
-
-#include <syslog.h>
 
 using qv::config::Message;
 using qv::config::ShowMessage;
@@ -158,8 +157,9 @@ int CQV_PropertySheet::SaveAllPages() {
     }
     // The operator must not believe a refused save took effect; the sheet still closes.
     if (failed > 0) {
-        ::syslog(LOG_ERR, "qvconfig: the settings store refused %d value(s); the settings were not saved",
-                 failed);
+        qv::SystemLog(qv::kLogError, "qvconfig",
+                      "the settings store refused " + std::to_string(failed) +
+                          " value(s); the settings were not saved");
         ShowMessage(Message::SaveFailed);
     }
     return 1;
@@ -172,8 +172,9 @@ int CQV_PropertySheet::ReportUnreadSettings() {
             keys += CString(keys.IsEmpty() ? "" : ", ") + SettingsPage(i)->Key();
     if (keys.IsEmpty())
         return 0;
-    ::syslog(LOG_ERR, "qvconfig: the settings of %s could not be read; those pages start switched off",
-             keys.c_str());
+    qv::SystemLog(qv::kLogError, "qvconfig",
+                  "the settings of " + std::string(keys.c_str()) +
+                      " could not be read; those pages start switched off");
     ShowMessage(Message::ReadFailed);
     return 1;
 }

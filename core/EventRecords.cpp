@@ -2,11 +2,14 @@
 // installation; a failed registration or report is silent.
 #include "core/CQV_Event.h"
 #include "core/EventCodes.h"
+#include "core/EventJournalFields.h"
 #include "platform/EventLog.h"
 
 namespace {
 
 void Report(int code, const char* text, DWORD dataSize, const void* data) {
+    static const bool fieldsNamed = (qv::SetEventJournalFields(&qv::EventJournalFieldsOf), true);
+    (void)fieldsNamed;
     const HANDLE source = RegisterEventSource(nullptr, qv::kEventSource);
     if (!source)
         return;

@@ -38,6 +38,7 @@
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
 #include "monitor/StatusRecord.h"
+#include "monitor/StoreNotices.h"
 #include "monitor/remote/CEcomLink.h"
 #include "monitor/remote/ExposureWarning.h"
 #include "monitor/remote/NetRasSettings.h"
@@ -215,10 +216,7 @@ private:
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
-    // True from a poll that found the settings store failing to the first one that did not, and
-    // from a record the event log could not take to the first one it took.
-    bool m_bStoreFailing = false;
-    bool m_bEventLogFailing = false;
+    qv::monitor::StoreNotices m_storeNotices; // what is told of the settings store and the event log
     // The poll's snapshot: what this poll read of the driver (cleared at its start) and what
     // lasts from poll to poll (the last watchdog reload).
     qv::monitor::MetricsSnapshot m_metrics;

@@ -85,31 +85,9 @@ int CMonitorDlg::Poll() {
     return nShutdown;
 }
 
-// After the poll: a settings store that failed to be read (damaged, unreadable, replaced by
-// something that is no store) made settings read as off; an event log that cannot take records
-// loses them to all but syslog. The operator sees the notice and syslog gets one line for each time
-// of failure, and one when it is over; the poll itself goes on, the watchdog is still reloaded.
+// After the poll: what went wrong with the stores is told (StoreNotices).
 void CMonitorDlg::PollSettingsStore() {
-    qv::StoreProblem problem;
-    if (qv::TakeStoreFailure(&problem) != ERROR_SUCCESS) {
-        if (!m_bStoreFailing) {
-            m_bStoreFailing = true;
-            qv::monitor::ReportStoreProblem(problem);
-            ShowNotice(kStoreNotice);
-        }
-    } else if (m_bStoreFailing) {
-        m_bStoreFailing = false;
-        qv::monitor::ReportStoreRecovered();
-    }
-    const qv::EventLogHealth log = qv::TakeEventLogHealth();
-    if (log == qv::EventLogHealth::Failing && !m_bEventLogFailing) {
-        m_bEventLogFailing = true;
-        qv::monitor::ReportEventLogProblem();
-        ShowNotice(kEventLogNotice);
-    } else if (log == qv::EventLogHealth::Good && m_bEventLogFailing) {
-        m_bEventLogFailing = false;
-        qv::monitor::ReportEventLogRecovered();
-    }
+    m_storeNotices.Poll([this](const char* text) { ShowNotice(text); });
 }
 
 // Step 2: "Buzzer Off" usable exactly while the buzzer sounds.

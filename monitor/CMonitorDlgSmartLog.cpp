@@ -3,8 +3,7 @@
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorMessages.h"
 #include "platform/ModulePath.h"
-
-#include <syslog.h>
+#include "platform/SystemLog.h"
 
 #include <ctime>
 
@@ -41,9 +40,10 @@ int CMonitorDlg::WriteSmartLog(int nDisk, const char* pModel, const QV_SMART_ATT
     }
     // The operator sees the box at every check; syslog hears of it once until a check is written.
     if (!m_bSmartLogFailing)
-        syslog(LOG_ERR, "qvwatch: the SMART log file of disk %d in %s cannot be %s", nDisk,
-               m_strLogFolder.c_str(),
-               result == qv::monitor::SmartLogResult::NotOpened ? "opened" : "written");
+        qv::SystemLog(qv::kLogError, "qvwatch",
+                      "the SMART log file of disk " + std::to_string(nDisk) + " in " +
+                          std::string(m_strLogFolder.c_str()) + " cannot be " +
+                          (result == qv::monitor::SmartLogResult::NotOpened ? "opened" : "written"));
     m_bSmartLogFailing = 1;
     return 0;
 }

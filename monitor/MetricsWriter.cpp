@@ -1,11 +1,11 @@
 #include "monitor/MetricsWriter.h"
 
 #include "monitor/MetricsText.h"
+#include "platform/SystemLog.h"
 
 #include <fcntl.h>
 #include <stdio.h> // renameat2
 #include <sys/stat.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,7 +59,7 @@ bool ReplaceWith(const std::string& temporary, const std::string& path) {
 }
 
 void ToSyslog(const std::string& message) {
-    syslog(LOG_ERR, "qvwatch: %s", message.c_str());
+    SystemLog(kLogError, "qvwatch", message);
 }
 
 } // namespace

@@ -132,3 +132,6 @@ inline constexpr UINT kPollAfterShutdownMs = 10000;
 // The notice while the settings store cannot be read; short, the notice's text box is small.
 inline constexpr const char* kStoreNotice = "Settings Error.";
 inline constexpr const char* kEventLogNotice = "Event Log Error.";
+inline constexpr const char* kEventLogFullNotice = "Disk Full.";
+// The store can be read but holds none of the monitor's settings: all monitoring is off.
+inline constexpr const char* kSettingsMissingNotice = "No Settings.";

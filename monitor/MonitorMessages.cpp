@@ -1,6 +1,8 @@
 #include "monitor/MonitorMessages.h"
 
+#include "core/CQV_MdlMsgbox.h"
 #include "core/MessageText.h"
+#include "platform/Registry.h"
 #include "platform/StateDir.h"
 #include "platform/SystemLog.h"
 #include "settings/StoreHealth.h"
@@ -40,17 +42,36 @@ bool Confirmed(int result) {
     return result == kFirstButton;
 }
 
-void ReportStoreProblem(const StoreProblem& problem) {
-    const std::string text = "The settings store cannot be read: " + problem.detail;
+namespace {
+
+void Tell(int priority, const std::string& text) {
     std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
-    SystemLog(kLogError, "qvwatch", text);
+    SystemLog(priority, "qvwatch", text);
 }
 
-void ReportEventLogProblem() {
-    const std::string text = "The event log cannot be written: " + StatePath("eventlog.db") +
-                             " is damaged or cannot be written; records go to syslog only";
-    std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
-    SystemLog(kLogError, "qvwatch", text);
+} // namespace
+
+void ReportStoreProblem(const StoreProblem& problem) {
+    Tell(kLogError, "The settings store cannot be read: " + problem.detail);
+}
+
+void ReportEventLogProblem(bool full) {
+    const std::string log = StatePath("eventlog.db");
+    Tell(kLogError,
+         "The event log cannot be written: " +
+             (full ? "the disk of " + log + " is full" : log + " is damaged or cannot be written") +
+             "; its records are in syslog and kept in memory (the last 10000) until the log "
+             "can take them");
+}
+
+void ReportSettingsMissing() {
+    Tell(kLogError, "The monitor's settings are missing: " + RegistryPath() +
+                        " holds no key SOFTWARE\\QV3820; every setting counts as off, so nothing is "
+                        "monitored, until they are back");
+}
+
+void ReportSettingsBack() {
+    Tell(kLogNotice, "The monitor's settings are back");
 }
 
 void ReportInstanceGuardProblem(const std::string& problem) {
@@ -61,13 +82,11 @@ void ReportInstanceGuardProblem(const std::string& problem) {
 }
 
 void ReportEventLogRecovered() {
-    std::fprintf(stderr, "qvwatch: The event log can be written again\n");
-    SystemLog(kLogNotice, "qvwatch", "The event log can be written again");
+    Tell(kLogNotice, "The event log can be written again");
 }
 
 void ReportStoreRecovered() {
-    std::fprintf(stderr, "qvwatch: The settings store can be read again\n");
-    SystemLog(kLogNotice, "qvwatch", "The settings store can be read again");
+    Tell(kLogNotice, "The settings store can be read again");
 }
 
 } // namespace qv::monitor

@@ -33,9 +33,13 @@ bool Confirmed(int result);
 // at the end of such a time, that it can be read again.
 void ReportStoreProblem(const StoreProblem& problem);
 void ReportStoreRecovered();
-// The same for an event log that cannot take records.
-void ReportEventLogProblem();
+// The same for an event log that cannot take records: damaged or unwritable, or (full) a disk
+// without space.
+void ReportEventLogProblem(bool full);
 void ReportEventLogRecovered();
+// The same for the monitor's settings gone from a store that can be read.
+void ReportSettingsMissing();
+void ReportSettingsBack();
 // Says on standard error and to syslog that the monitor does not start without its guard.
 void ReportInstanceGuardProblem(const std::string& problem);
 

@@ -1,9 +1,11 @@
 #include "StateDir.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,22 @@ std::string StateDir() {
 
 std::string StatePath(const std::string& name) {
     return StateDir() + "/" + name;
+}
+
+std::string RecentStatePath(const std::string& name) {
+    static std::mutex mutex;
+    static std::string variable, folder;
+    static std::chrono::steady_clock::time_point chosenAt;
+    const char* dir = std::getenv("QV_STATE_DIR");
+    const std::string now = dir ? dir : "";
+    const auto time = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex);
+    if (folder.empty() || now != variable || time - chosenAt >= std::chrono::seconds(1)) {
+        variable = now;
+        folder = StateDir();
+        chosenAt = time;
+    }
+    return folder + "/" + name;
 }
 
 int OpenStateFile(const std::string& name, int flags) {

@@ -22,6 +22,10 @@ std::string StateDir();
 // StateDir() + "/" + name.
 std::string StatePath(const std::string& name);
 
+// The same for a caller on a hot path (a record of the event log): the folder is chosen again
+// (created, checked) at most once a second while QV_STATE_DIR stays the same.
+std::string RecentStatePath(const std::string& name);
+
 // Opens the file name of the state folder with the open(2) flags, never following a symbolic link
 // at its name and never waiting on a named pipe; new files get NewFileMode. The descriptor, or -1
 // with errno set.

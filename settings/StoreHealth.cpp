@@ -49,22 +49,26 @@ StoreProblem ProblemOf(LONG status) {
     }
 }
 
+LONG SettingsPresence() {
+    HKEY key = 0;
+    LONG status = RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820", 0, KEY_READ, &key);
+    DWORD subKeys = 0;
+    if (status == ERROR_SUCCESS) {
+        status = RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr);
+        RegCloseKey(key);
+    }
+    return status == ERROR_SUCCESS && subKeys == 0 ? ERROR_FILE_NOT_FOUND : status;
+}
+
 bool CheckSettingsStore(StoreProblem* problem) {
     if (const std::string folder = StateDirProblem(); !folder.empty()) {
         *problem = {"The state folder cannot be used.", folder};
         return false;
     }
     // The defaults have been written: the settings' own key must be there to be read.
-    HKEY key = 0;
-    const LONG status = RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820", 0, KEY_READ, &key);
-    DWORD subKeys = 0;
-    LONG info = status;
-    if (status == ERROR_SUCCESS) {
-        info = RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr);
-        RegCloseKey(key);
-    }
-    if (info == ERROR_SUCCESS && subKeys > 0) {
+    const LONG info = SettingsPresence();
+    if (info == ERROR_SUCCESS) {
         // A store damaged past its first pages still opens; a quick check reads it all once.
         std::string finding;
         if (CheckRegistryIntegrity(&finding) == ERROR_SUCCESS || RegistryHeld())
@@ -76,7 +80,7 @@ bool CheckSettingsStore(StoreProblem* problem) {
     // tell the operator until the store can be read.
     if (RegistryHeld())
         return true;
-    *problem = ProblemOf(info == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : info);
+    *problem = ProblemOf(info);
     return false;
 }
 

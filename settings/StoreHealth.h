@@ -26,6 +26,11 @@ LONG TakeStoreFailure(StoreProblem* problem = nullptr);
 // The problem a failure status of the store stands for.
 StoreProblem ProblemOf(LONG status);
 
+// Whether the monitor's settings are there: ERROR_SUCCESS when the key SOFTWARE\QV3820 holds its
+// keys, ERROR_FILE_NOT_FOUND when it is gone or empty (deleted whole, an import that removed it),
+// else the store's failure.
+LONG SettingsPresence();
+
 // True when the store can be used; otherwise false with the problem: the state folder cannot be
 // used, the store cannot be opened or read, or it holds no settings and cannot be given any.
 // Run once the defaults were written.

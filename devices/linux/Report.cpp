@@ -1,6 +1,6 @@
 #include "Report.h"
 
-#include <syslog.h>
+#include "platform/SystemLog.h"
 
 #include <cstdio>
 #include <mutex>
@@ -16,7 +16,7 @@ bool ReportOnce(const std::string& text) {
         return false;
     std::fprintf(stderr, "qv3820 board: %s\n", text.c_str());
     std::fflush(stderr);
-    ::syslog(LOG_USER | LOG_ERR, "qv3820 board: %s", text.c_str());
+    SystemLog(kLogError, ProgramName(), "qv3820 board: " + text);
     return true;
 }
 

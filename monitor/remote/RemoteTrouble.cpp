@@ -1,6 +1,6 @@
 #include "monitor/remote/RemoteTrouble.h"
 
-#include <syslog.h>
+#include "platform/SystemLog.h"
 
 namespace qv::remote {
 
@@ -9,7 +9,7 @@ bool RemoteTrouble::Report(Trouble trouble, const std::string& detail) {
     if (active)
         return false;
     active = true;
-    ::syslog(LOG_USER | LOG_ERR, "remote service: %s", detail.c_str());
+    SystemLog(kLogError, ProgramName(), "remote service: " + detail);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/eventlog/EventLogWriter.h"
 #include "platform/eventlog/EventSyslog.h"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -22,8 +21,6 @@ struct EventSource {
 
 // Live source handles. A handle is checked against this set before it is used, so a stale or
 // foreign handle fails cleanly instead of being dereferenced.
-// What the records since TakeEventLogHealth last looked came to.
-std::atomic<int> g_health{static_cast<int>(qv::EventLogHealth::Unknown)};
 std::mutex g_mutex;
 std::set<EventSource*>& Sources() {
     static std::set<EventSource*> sources;
@@ -80,23 +77,36 @@ BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, 
     // syslog first: the record is not lost to the operator even when the file cannot take it.
     qv::eventlog::SendToSyslog(record);
     using Writer = qv::eventlog::EventLogWriter;
-    int unknown = static_cast<int>(qv::EventLogHealth::Unknown);
-    const Writer::Result result = Writer::Instance().Append(qv::StatePath(qv::eventlog::kFileName), record);
-    if (result == Writer::Result::Failed)
-        g_health.store(static_cast<int>(qv::EventLogHealth::Failing));
-    else // a failure since the last look stays the answer
-        g_health.compare_exchange_strong(unknown, static_cast<int>(qv::EventLogHealth::Good));
-    return result == Writer::Result::Failed ? FALSE : TRUE;
+    const Writer::Result result =
+        Writer::Instance().Append(qv::RecentStatePath(qv::eventlog::kFileName), record);
+    // A record only kept in memory for a log that cannot take it is not reported as written; one
+    // held back by a lock is, as the lock passes.
+    return result == Writer::Result::Stored || result == Writer::Result::Held ? TRUE : FALSE;
 }
 
 namespace qv {
 
 EventLogHealth TakeEventLogHealth() {
-    return static_cast<EventLogHealth>(g_health.exchange(static_cast<int>(EventLogHealth::Unknown)));
+    using Health = eventlog::EventLogWriter::Health;
+    switch (eventlog::EventLogWriter::Instance().TakeHealth()) {
+    case Health::Stored:
+        return EventLogHealth::Good;
+    case Health::Full:
+        return EventLogHealth::Full;
+    case Health::Failed:
+        return EventLogHealth::Failing;
+    case Health::None:
+        break;
+    }
+    return EventLogHealth::Unknown;
 }
 
 bool FlushEventLog() {
     return eventlog::EventLogWriter::Instance().Flush();
+}
+
+void WaitForEventLogDisk() {
+    eventlog::EventLogWriter::Instance().WaitForDisk();
 }
 
 } // namespace qv

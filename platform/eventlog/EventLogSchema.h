@@ -26,6 +26,11 @@ inline constexpr const char* kInsert =
 // Drops the records at and below a sequence number: the oldest, once the log holds its maximum.
 inline constexpr const char* kTrim = "DELETE FROM events WHERE seq <= ?";
 
+// The record that stands for records lost while the log could not be written (more than the
+// writer could keep): its one string says how many.
+inline constexpr const char* kLostSource = "EventLog";
+inline constexpr unsigned kLostRecordsId = 0x80001770u; // a warning, code 6000
+
 // Column list in the order EventLogReader unpacks it.
 inline constexpr const char* kColumns = "seq, time_ms, source, type, category, event_id, strings, data";
 

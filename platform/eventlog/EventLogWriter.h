@@ -11,9 +11,14 @@
 // asks it to put the poll's records on the disk (so a power loss or a hardware reset soon after
 // loses nothing either), and a WAL grown past 1000 pages is checkpointed there, not by the writer.
 //
-// A log that another connection keeps locked past the store wait limit (platform/StoreWait.h)
-// holds the record back in memory instead of holding up the caller: it is appended, in order with
-// the others, by the next Append or Flush that finds the log free.
+// A record the log cannot take now is kept in memory, in order with the others, and appended by
+// a later Append or Flush that finds the log usable: a log another connection keeps locked past
+// the store wait limit (platform/StoreWait.h), a disk that is full, a log damaged or unwritable
+// (appended once the file is mended, or deleted and so made anew). A damaged log is found before
+// anything is written to it, also one damaged in place while the connection is open (its header
+// is read before every insert and by Flush); such a file is left as it is. At most
+// kMaxHeld records are kept; past that the oldest go, and the first record appended afterwards
+// says how many were lost (source kLostSource, identifier kLostRecordsId).
 #include "platform/EventLogReader.h"
 #include "platform/eventlog/LogSyncer.h"
 #include "platform/sqlite/Db.h"
@@ -41,14 +46,23 @@ public:
     enum class Result {
         Stored, // in the file; record.sequence is set
         Held,   // the log is locked by another connection: kept in memory, appended later
-        Failed, // the file cannot take records (not an event log, unwritable, damaged)
+        Full,   // the disk is full: kept in memory, appended when there is space
+        Failed, // the file cannot take records (not an event log, unwritable, damaged): kept too
     };
+    // What the log came to since the last TakeHealth: the worst result of an Append or of the
+    // check of Flush (a lock does not count: it passes), Stored when all went, and None when
+    // nothing was tried.
+    enum class Health { None, Stored, Full, Failed };
+
+    // Records kept in memory at most.
+    static constexpr std::size_t kMaxHeld = 10000;
 
     // The process's writer.
     static EventLogWriter& Instance();
 
     EventLogWriter() = default;
-    // Flushes once more and waits for the disk; what is still held back is told to syslog.
+    // Flushes once more (to a log still open) and waits for the disk; what is still held back is
+    // told to syslog.
     ~EventLogWriter();
     EventLogWriter(const EventLogWriter&) = delete;
     EventLogWriter& operator=(const EventLogWriter&) = delete;
@@ -60,6 +74,9 @@ public:
     bool Flush();
     // Waits until what Flush asked for is on the disk.
     void WaitForDisk() { m_syncer.Drain(); }
+    Health TakeHealth();
+    // The records kept in memory now.
+    std::size_t HeldCount();
 
 private:
     struct HeldRecord {
@@ -68,20 +85,32 @@ private:
     };
 
     Result AppendHeldLocked();
+    Result AppendLostLocked();
     Result Insert(const std::string& path, EventRecord& record);
+    int InsertRow(EventRecord& record);
     Result Prepare(const std::string& path);
     Result ResultOf(int rc) const;
     void Hold(const std::string& path, const EventRecord& record);
+    void Note(Result result);
+    bool CheckInPlace();
+    void CloseLeavingFile();
     void SyncToDisk();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::mutex m_mutex;
     sqlite::Db m_db;
     std::deque<HeldRecord> m_held;
-    std::size_t m_dropped = 0;
+    std::size_t m_lost = 0;        // dropped since the last record that said so
+    std::int64_t m_lostTimeMs = 0; // when the last of them was reported
+    std::string m_lostPath;
+    bool m_waitForFlush = false; // the log was full or failing: only Flush tries it again
+    Result m_waitResult = Result::Failed;
+    Health m_health = Health::None;
+    int m_header = -1;       // the log file, open for the check of its header
     bool m_unsynced = false; // records committed since the last request to the syncer
     std::int64_t m_maxRecords = kDefaultMaxRecords;
-    LogSyncer m_syncer; // after m_db: stopped, its last syncs done, before m_db closes
+    std::int64_t m_lastSequence = 0; // of the last insert on this connection; 0 when none yet
+    LogSyncer m_syncer;              // after m_db: stopped, its last syncs done, before m_db closes
 };
 
 } // namespace qv::eventlog

@@ -5,11 +5,23 @@
 
 #include <syslog.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace qv::eventlog {
+namespace {
+
+std::atomic<EventJournalFields> g_journalFields{nullptr};
+
+} // namespace
 
 std::string EscapeText(const std::string& text) {
+    // Most texts need nothing escaped: copied as they are (a listing escapes every string).
+    bool plain = true;
+    for (unsigned char ch : text)
+        plain = plain && ch >= 0x20 && ch != 0x7F && ch != '"' && ch != '\\';
+    if (plain)
+        return text;
     std::string out;
     for (unsigned char ch : text) {
         switch (ch) {
@@ -65,8 +77,36 @@ int SyslogPriority(WORD type) {
     }
 }
 
+std::string MessageId(DWORD eventId) {
+    char id[33];
+    std::snprintf(id, sizeof id, "%s%08x", kMessageIdBase, eventId);
+    return id;
+}
+
+std::vector<LogField> JournalFields(const EventRecord& record) {
+    char eventId[16];
+    std::snprintf(eventId, sizeof eventId, "0x%08X", record.eventId);
+    std::vector<LogField> fields = {{"SYSLOG_IDENTIFIER", ProgramName()},
+                                    {"MESSAGE_ID", MessageId(record.eventId)},
+                                    {"QV_EVENT_ID", eventId},
+                                    {"QV_SOURCE", record.source}};
+    if (const EventJournalFields named = g_journalFields.load()) {
+        for (LogField& field : named(record))
+            fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
 void SendToSyslog(const EventRecord& record) {
-    SystemLog(SyslogPriority(record.type), record.source, SyslogText(record));
+    SystemLog(SyslogPriority(record.type), record.source, SyslogText(record), JournalFields(record));
 }
 
 } // namespace qv::eventlog
+
+namespace qv {
+
+void SetEventJournalFields(EventJournalFields fields) {
+    eventlog::g_journalFields = fields;
+}
+
+} // namespace qv

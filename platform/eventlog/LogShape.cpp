@@ -2,9 +2,28 @@
 
 #include "platform/eventlog/EventLogSchema.h"
 
-#include <string>
+#include <cstring>
 
 namespace qv::eventlog {
+
+bool HeaderIntact(sqlite::Db& db) {
+    sqlite3_file* file = nullptr;
+    if (!db.IsOpen() ||
+        sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return true; // nothing to look at
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0)
+        return true;
+    unsigned char header[100];
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const unsigned pageSize = (header[16] << 8) | header[17];
+    const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    return powerOfTwo && header[18] >= 1 && header[18] <= 2 && header[19] >= 1 && header[19] <= 2;
+}
+
 int InspectLog(sqlite::Db& db, LogShape* shape) {
     sqlite3_stmt* stmt = nullptr;
     int rc = db.PrepareOnce("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='events'", &stmt);

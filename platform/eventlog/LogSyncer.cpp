@@ -1,5 +1,6 @@
 #include "platform/eventlog/LogSyncer.h"
 
+#include "platform/eventlog/LogShape.h"
 #include "platform/sqlite/Db.h"
 
 #include <fcntl.h>
@@ -35,11 +36,17 @@ void LogSyncer::SyncPending() {
 
 // A passive checkpoint waits for no lock, so another connection's lock can only leave it for the
 // next request. The connection is the thread's own and made for the one checkpoint, so a log that
-// was deleted or replaced meanwhile is the one synced.
+// was deleted or replaced meanwhile is the one synced; a damaged one is not (its header fails).
 void LogSyncer::Sync(const std::string& path) {
     sqlite::Db db;
-    if (db.Open(path, sqlite::Access::Existing) && db.Exec("PRAGMA synchronous=NORMAL") == SQLITE_DONE)
-        sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (db.Open(path, sqlite::Access::Existing)) {
+        // Its close must not remove the WAL by name: the file at path may be a new log by then,
+        // whose WAL holds records.
+        sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // A damaged log is not checkpointed into: the writer lets it go as it is.
+        if (HeaderIntact(db) && db.Exec("PRAGMA synchronous=NORMAL") == SQLITE_DONE)
+            sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     db.Close();
     const int fd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

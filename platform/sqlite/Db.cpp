@@ -2,10 +2,10 @@
 
 #include "platform/StateDir.h"
 #include "platform/StoreWait.h"
+#include "platform/SystemLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -348,11 +348,11 @@ void Db::Settle(int rc) {
 
 void Db::SetHold(Hold hold) {
     if (m_hold == Hold::None && hold != Hold::None) {
-        ::syslog(LOG_WARNING, "%s is locked by another connection: calls on it fail at once until it is free",
-                 m_path.c_str());
+        SystemLog(kLogWarning, ProgramName(),
+                  m_path + " is locked by another connection: calls on it fail at once until it is free");
         m_toldUsable = false;
     } else if (hold != Hold::All && !m_toldUsable) {
-        ::syslog(LOG_NOTICE, "%s is usable again", m_path.c_str());
+        SystemLog(kLogNotice, ProgramName(), m_path + " is usable again");
         m_toldUsable = true;
     }
     m_hold = hold;

@@ -8,7 +8,9 @@
 #include "monitor/MetricsText.h"
 #include "monitor/MetricsWriter.h"
 #include "platform/window/ModalScript.h"
+#include "tests/support/SyslogSink.h"
 
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -250,6 +252,20 @@ TEST_F(MetricsWriterTest, AFailingFileIsReportedOncePerPeriodOfFailures) {
     EXPECT_EQ(Reports(), 2u); // a new period of failures
     EXPECT_NE(m_reports[1].find("relative.prom"), std::string::npos) << m_reports[1];
     EXPECT_EQ(writer.Failures(), 5u);
+}
+
+// Without a report function of its own the writer tells syslog, through the system's one path.
+TEST_F(MetricsWriterTest, AFailingFileIsToldToSyslogOnce) {
+    qv::test::SyslogSink syslog(m_state.path());
+    MetricsWriter writer;
+    const std::string path = m_state.file("exporter/qv3820.prom");
+    for (int n = 0; n < 3; ++n) {
+        writer.Offer(path, MetricsSnapshot{});
+        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    }
+    const auto told = syslog.WaitFor(path, 2000);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], testing::MatchesRegex("<11>.* qvwatch\\[[0-9]+\\]: .*"));
 }
 
 TEST_F(MetricsWriterTest, OfferNeverWaitsForTheWriter) {

@@ -5,6 +5,7 @@
 #include "monitor/MonitorIds.h"
 #include "platform/EventLog.h"
 #include "platform/window/MessagePump.h"
+#include "settings/CQV_Registry.h"
 #include "settings/StoreHealth.h"
 #include "tests/support/SyslogSink.h"
 
@@ -162,4 +163,64 @@ TEST_F(MonitorPollTest, AnEventLogThatCannotBeWrittenIsToldOnce) {
     m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
     EXPECT_EQ(std::string(text), "Event Log Error.");
     EXPECT_EQ(Snapshot().outputs[3].level, 1) << "the alarm output went on all the same";
+}
+
+// The event log damaged in place while the monitor runs (noise over its first pages): the failure
+// is noticed and told once, the records wait, and go to the log made anew once the damaged one
+// was removed.
+TEST_F(MonitorPollTest, AnEventLogDamagedWhileRunningIsToldOnceAndItsRecordsWait) {
+    qv::test::SyslogSink syslog(m_state.path());
+    Start(true);
+    ASSERT_TRUE(m_board->SetValue(2, 13500)); // +12V fails: its records are written
+    PollOnce();
+    std::vector<qv::EventRecord> records;
+    ASSERT_EQ(qv::EventLogReader().ReadAll(records), qv::EventLogReader::Status::Ok);
+    ASSERT_FALSE(records.empty());
+    qv::WaitForEventLogDisk(); // the damage comes after the log's own checkpoint
+    std::fstream(m_state.file("eventlog.db"), std::ios::in | std::ios::out | std::ios::binary)
+        << std::string(8192, 'Z');
+    ASSERT_TRUE(m_board->SetValue(1, 5800)); // +5.0V fails now as well
+    for (int i = 0; i < 3; ++i)
+        PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The event log cannot be written: ", 2000).size(), 1u) << "once per time";
+    EXPECT_TRUE(syslog.WaitFor("the disk of", 200).empty()) << "a damaged log, not a full disk";
+    ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+    CString text;
+    m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+    EXPECT_EQ(std::string(text), "Event Log Error.");
+
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove(m_state.file(std::string("eventlog.db") + suffix).c_str());
+    PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The event log can be written again", 2000).size(), 1u);
+    ASSERT_EQ(qv::EventLogReader().ReadAll(records), qv::EventLogReader::Status::Ok);
+    ASSERT_FALSE(records.empty()) << "the records of +5.0V waited for the new log";
+    for (const qv::EventRecord& record : records)
+        EXPECT_EQ(record.eventId & 0xFFu, 1u) << "channel 1, +5.0V";
+}
+
+// The whole settings tree deleted while the monitor runs: every setting counts as off, and the
+// operator is told once that the settings are missing, and once when they are back.
+TEST_F(MonitorPollTest, MissingSettingsAreToldOnceAndAgainWhenTheyAreBack) {
+    qv::test::SyslogSink syslog(m_state.path());
+    Start(true);
+    PollOnce();
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820"), ERROR_SUCCESS);
+    const auto reloads = Snapshot().watchdog.reloads;
+    for (int i = 0; i < 3; ++i)
+        PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The monitor's settings are missing: ", 2000).size(), 1u) << "once per time";
+    ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+    EXPECT_TRUE(m_dlg->m_dlgNotice.IsWindowVisible());
+    CString text;
+    m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+    EXPECT_EQ(std::string(text), "No Settings.");
+    EXPECT_EQ(Snapshot().watchdog.reloads, reloads + 3) << "the poll went on";
+    EXPECT_TRUE(syslog.WaitFor("The settings store cannot be read", 200).empty())
+        << "the store itself is fine";
+
+    CQV_Registry defaults;
+    defaults.CreateDefaultReg();
+    PollOnce();
+    EXPECT_EQ(syslog.WaitFor("The monitor's settings are back", 2000).size(), 1u);
 }

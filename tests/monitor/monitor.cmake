@@ -8,7 +8,8 @@ qv_add_test(monitor_display_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorDispl
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_events_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorEventsTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
-qv_add_test(monitor_poll_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorPollTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+qv_add_test(monitor_poll_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorPollTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/StoreNoticesTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_poll_steps_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PollStepsTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)

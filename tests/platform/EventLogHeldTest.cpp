@@ -7,6 +7,7 @@
 #include "platform/eventlog/EventLogWriter.h"
 #include "tests/platform/StoreLock.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EventLogReports.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
@@ -25,22 +26,12 @@ using qv::EventLogReader;
 using qv::EventRecord;
 using Status = qv::EventLogReader::Status;
 
-BOOL Report(DWORD code) {
-    HANDLE source = RegisterEventSource(nullptr, "Orvane");
-    LPCSTR strings[] = {"System Error"};
-    const BOOL ok =
-        ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000000u + code, nullptr, 1, 0, strings, nullptr);
-    DeregisterEventSource(source);
-    return ok;
-}
+using qv::test::ReportCode;
 
 // (sequence, code) of every record, oldest first.
 std::vector<std::pair<std::int64_t, DWORD>> Logged() {
-    EventLogReader reader;
-    std::vector<EventRecord> records;
-    EXPECT_EQ(reader.ReadAll(records), Status::Ok) << reader.Error();
     std::vector<std::pair<std::int64_t, DWORD>> logged;
-    for (const EventRecord& r : records)
+    for (const EventRecord& r : qv::test::ReadAllRecords())
         logged.emplace_back(r.sequence, r.eventId - 0xC0000000u);
     return logged;
 }
@@ -54,12 +45,12 @@ class EventLogHeldTest : public qv::test::StateDirTest {};
 // written in their order once the log is free, by a flush or by the next report.
 TEST_F(EventLogHeldTest, ALockedLogHoldsRecordsBackAndWritesThemInOrderWhenFree) {
     qv::SetThreadStoreWaitLimit(std::chrono::milliseconds(100));
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     auto lock =
         std::make_unique<qv::test::StoreLock>(m_state.file("eventlog.db"), qv::test::StoreLock::Kind::Write);
     ASSERT_TRUE(lock->Held());
-    EXPECT_TRUE(Report(2));
-    EXPECT_TRUE(Report(3));
+    EXPECT_TRUE(ReportCode(2));
+    EXPECT_TRUE(ReportCode(3));
     EXPECT_FALSE(qv::FlushEventLog()) << "nothing can be written while the log is locked";
     EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1)));
 
@@ -69,9 +60,9 @@ TEST_F(EventLogHeldTest, ALockedLogHoldsRecordsBackAndWritesThemInOrderWhenFree)
 
     lock =
         std::make_unique<qv::test::StoreLock>(m_state.file("eventlog.db"), qv::test::StoreLock::Kind::Write);
-    EXPECT_TRUE(Report(4));
+    EXPECT_TRUE(ReportCode(4));
     lock.reset();
-    EXPECT_TRUE(Report(5));
+    EXPECT_TRUE(ReportCode(5));
     EXPECT_THAT(Logged(), ElementsAre(Pair(1, 1), Pair(2, 2), Pair(3, 3), Pair(4, 4), Pair(5, 5)));
 }
 
@@ -84,14 +75,14 @@ TEST(EventLogHeld, RecordsBehindALockCostOneWaitNotOneEach) {
         SCOPED_TRACE(inUse ? "a log in use" : "a new log, locked before its first record");
         qv::test::TempStateDir state;
         if (inUse) {
-            ASSERT_TRUE(Report(100));
+            ASSERT_TRUE(ReportCode(100));
         }
         auto lock = std::make_unique<qv::test::StoreLock>(state.file("eventlog.db"),
                                                           qv::test::StoreLock::Kind::Write);
         ASSERT_TRUE(lock->Held());
         const auto start = std::chrono::steady_clock::now();
         for (DWORD code = 1; code <= 5; ++code)
-            EXPECT_TRUE(Report(code));
+            EXPECT_TRUE(ReportCode(code));
         EXPECT_FALSE(qv::FlushEventLog());
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_LT(waited, 2 * kLimit) << "the lock was waited for more than once";
@@ -122,7 +113,7 @@ TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
 // file alone, as a power loss would leave it if the WAL had not been synced, holds every record.
 TEST_F(EventLogHeldTest, FlushedRecordsReachTheLogFileItself) {
     for (DWORD code = 1; code <= 3; ++code)
-        ASSERT_TRUE(Report(code));
+        ASSERT_TRUE(ReportCode(code));
     EXPECT_TRUE(qv::FlushEventLog());
     qv::eventlog::EventLogWriter::Instance().WaitForDisk();
     qv::test::TempStateDir other;
@@ -133,10 +124,10 @@ TEST_F(EventLogHeldTest, FlushedRecordsReachTheLogFileItself) {
 // The writer keeps its connection; a log deleted meanwhile (by an operator clearing it) is made
 // again instead of the records going to the deleted file.
 TEST_F(EventLogHeldTest, ALogDeletedMeanwhileIsMadeAgain) {
-    ASSERT_TRUE(Report(1));
+    ASSERT_TRUE(ReportCode(1));
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(m_state.file(std::string("eventlog.db") + suffix));
-    ASSERT_TRUE(Report(2));
+    ASSERT_TRUE(ReportCode(2));
     EXPECT_THAT(Logged(), ElementsAre(Pair(1, 2)));
 }
 

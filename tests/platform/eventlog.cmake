@@ -1,5 +1,6 @@
 qv_add_test(platform_eventlog_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventLogTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EventLogHeldTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/EventLogTroubleTest.cpp
     LIBS qvsystem SQLite::SQLite3)
 
 # The writer that is killed right after its reports.

@@ -1,30 +1,14 @@
 #include "tools/qvevents/EventFormat.h"
 
+#include "core/EventCodes.h"
 #include "devices/common/ChannelTable.h"
 #include "tools/common/JsonLine.h"
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 
 namespace qv::events {
 namespace {
-
-// Actions of the event codes: code = action x 256 + channel.
-constexpr std::array<const char*, 6> kActions = {"error",  "alarm output", "lamp output",
-                                                 "buzzer", "popup",        "shutdown"};
-
-// The action and channel of the identifier; false when they are not the system's.
-bool Decode(DWORD eventId, const char*& action, const char*& channel) {
-    const unsigned code = eventId & 0xFFFFu;
-    const unsigned a = code >> 8;
-    const int c = static_cast<int>(code & 0xFFu);
-    if (a >= kActions.size() || !IsChannel(c))
-        return false;
-    action = kActions[a];
-    channel = ChannelName(c);
-    return true;
-}
 
 std::string IdText(DWORD eventId) {
     char id[16];
@@ -62,21 +46,28 @@ std::string TypeName(WORD type) {
 }
 
 std::string DescribeCode(DWORD eventId) {
-    const char* action = nullptr;
-    const char* channel = nullptr;
-    if (!Decode(eventId, action, channel))
+    const char* action = EventActionName(eventId);
+    if (!action || !IsChannel(EventChannel(eventId)))
         return "code " + std::to_string(eventId & 0xFFFFu);
-    return std::string(action) + ", " + channel;
+    return std::string(action) + ", " + ChannelName(EventChannel(eventId));
 }
 
 std::string LocalTime(std::int64_t timeMs) {
+    // Records come in bursts within one second (a failing poll writes dozens): the text of the last
+    // second is kept.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local std::string lastText;
     const std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
+    if (seconds == lastSeconds)
+        return lastText;
     std::tm tm{};
     if (!::localtime_r(&seconds, &tm))
         return "?";
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
+    lastSeconds = seconds;
+    lastText = text;
+    return lastText;
 }
 
 std::string Quote(const std::string& text) {
@@ -88,13 +79,23 @@ std::string HexData(const std::vector<std::uint8_t>& data) {
 }
 
 std::string FormatRecord(const EventRecord& record) {
-    std::string line = std::to_string(record.sequence) + "  " + LocalTime(record.timeMs) + "  " +
-                       eventlog::EscapeText(record.source) + "  " + TypeName(record.type) + "  " +
-                       IdText(record.eventId) + "  " + DescribeCode(record.eventId);
-    for (const auto& s : record.strings)
-        line += "  " + Quote(s);
-    if (!record.data.empty())
-        line += "  " + HexData(record.data);
+    std::string line;
+    line.reserve(128);
+    for (const std::string& part :
+         {std::to_string(record.sequence), LocalTime(record.timeMs), eventlog::EscapeText(record.source),
+          TypeName(record.type), IdText(record.eventId), DescribeCode(record.eventId)}) {
+        if (!line.empty())
+            line += "  ";
+        line += part;
+    }
+    for (const auto& s : record.strings) {
+        line += "  ";
+        line += Quote(s);
+    }
+    if (!record.data.empty()) {
+        line += "  ";
+        line += HexData(record.data);
+    }
     return line;
 }
 
@@ -105,10 +106,9 @@ std::string FormatRecordJson(const EventRecord& record) {
         .Add("source", record.source)
         .Add("type", TypeName(record.type))
         .Add("id", IdText(record.eventId));
-    const char* action = nullptr;
-    const char* channel = nullptr;
-    if (Decode(record.eventId, action, channel))
-        json.Add("action", action).Add("channel", channel);
+    const char* action = EventActionName(record.eventId);
+    if (action && IsChannel(EventChannel(record.eventId)))
+        json.Add("action", action).Add("channel", ChannelName(EventChannel(record.eventId)));
     else
         json.Add("code", static_cast<std::int64_t>(record.eventId & 0xFFFFu));
     json.Add("strings", record.strings);

@@ -43,7 +43,9 @@ void ReportLostOutput(std::ostream& err) {
 // could not be written.
 bool Print(const std::vector<EventRecord>& records, bool json, std::int64_t& after, std::ostream& out) {
     for (const auto& r : records) {
-        out << (json ? FormatRecordJson(r) : FormatRecord(r)) << "\n";
+        std::string line = json ? FormatRecordJson(r) : FormatRecord(r);
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
         after = r.sequence;
     }
     out.flush();

@@ -61,6 +61,7 @@ int Main(int argc, char** argv) {
         return qv::events::kExitFailure;
     }
     qv::EventLogReader reader;
+    std::ios::sync_with_stdio(false); // a listing of 100,000 records goes through cout alone
     return qv::events::ListEvents(reader, options, std::cout, std::cerr, g_stop);
 }
 

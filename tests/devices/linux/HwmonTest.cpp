@@ -2,8 +2,10 @@
 // latch until cleared.
 #include "LinuxBoardFixture.h"
 #include "devices/linux/HwmonChips.h"
+#include "tests/support/SyslogSink.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +103,9 @@ TEST_F(HwmonTest, AnAlarmFileThatCannotBeReadGivesWayToTheLimits) {
         {"in1", "garbage\n", 2, "1150\n"}, // +12V: 13800 mV over 13200
         {"in3", nullptr, 0, "3700\n"},     // +3.3V: 3700 mV over 3632
     };
+    char folder[] = "/tmp/qvtest-syslog-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    qv::test::SyslogSink syslog(folder);
     for (const auto& c : cases) {
         const std::string alarm = Nct(std::string(c.input) + "_alarm");
         if (c.alarm)
@@ -114,7 +119,10 @@ TEST_F(HwmonTest, AnAlarmFileThatCannotBeReadGivesWayToTheLimits) {
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find(alarm), std::string::npos) << told;
         EXPECT_EQ(told.find(alarm), told.rfind(alarm)) << "told once: " << told;
+        // The same once in syslog, through the system's one path to it (QV_SYSLOG_SOCKET).
+        EXPECT_EQ(syslog.WaitFor("qv3820 board: " + alarm, 2000).size(), 1u) << c.input;
     }
+    ::rmdir(folder);
 }
 
 // A file of a channel that cannot be read while the monitor runs (garbage in it, the chip's

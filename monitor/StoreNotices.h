@@ -1,0 +1,28 @@
+#pragma once
+// What the monitor tells the operator of its stores, once a poll after the poll's steps: the
+// settings store that cannot be read, the monitor's settings missing from it, an event log that
+// cannot take records (damaged or unwritable, or a full disk). The first poll of such a time shows
+// the notice and sends one line to standard error and syslog; the first poll after it one line
+// that it is over. Settings that cannot be read count as off meanwhile, and the records are kept
+// by the event log; the poll and the watchdog reload go on throughout.
+#include "platform/EventLog.h"
+
+#include <functional>
+
+namespace qv::monitor {
+
+class StoreNotices {
+public:
+    // Looks at the stores once; notice shows the notice window with a text.
+    void Poll(const std::function<void(const char*)>& notice);
+
+private:
+    void PollSettings(const std::function<void(const char*)>& notice);
+    void PollEventLog(const std::function<void(const char*)>& notice);
+
+    bool m_storeFailing = false;
+    bool m_settingsMissing = false;
+    EventLogHealth m_eventLog = EventLogHealth::Good; // Good, Full or Failing
+};
+
+} // namespace qv::monitor
