@@ -8,9 +8,15 @@ mount -t tmpfs -o mode=0755 run /run
 mount -t tmpfs -o mode=1777 tmp /tmp
 mkdir -p /dev/pts /dev/shm /run/qvjob /run/lock
 mount -t devpts devpts /dev/pts
+# What udev and systemd would have made: bash needs /dev/fd for process substitution.
+ln -sf /proc/self/fd /dev/fd
+ln -sf /proc/self/fd/0 /dev/stdin
+ln -sf /proc/self/fd/1 /dev/stdout
+ln -sf /proc/self/fd/2 /dev/stderr
 mount -t tmpfs -o mode=1777 shm /dev/shm
 mount -t 9p -o trans=virtio,version=9p2000.L job /run/qvjob
 hostname qvguest
+ip link set lo up
 echo "QVVM: booted $(cut -d' ' -f1 /proc/uptime)"
 mapfile -t command </run/qvjob/command
 if [ "${command[0]}" = true ]; then

@@ -176,7 +176,9 @@ def judge(guest, timeout):
             if word == "pass":
                 return 1, f"FAIL: the scenario ended while the guest should {expect[0]}"
             if word == "fail":
-                return 1, "FAIL: " + rest
+                # The scenario's own failure line says more than its exit status.
+                said = [text for _, text in guest.lines if text.startswith("FAIL")]
+                return 1, said[-1] if said else "FAIL: " + rest
             if word == "skip":
                 return SKIP, "SKIP: " + rest
             if word == "figure":
