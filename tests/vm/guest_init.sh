@@ -16,7 +16,7 @@ ln -sf /proc/self/fd/2 /dev/stderr
 mount -t tmpfs -o mode=1777 shm /dev/shm
 mount -t 9p -o trans=virtio,version=9p2000.L job /run/qvjob
 hostname qvguest
-ip link set lo up
+busybox ip link set lo up # loopback only: the guest has no network device
 echo "QVVM: booted $(cut -d' ' -f1 /proc/uptime)"
 mapfile -t command </run/qvjob/command
 if [ "${command[0]}" = true ]; then

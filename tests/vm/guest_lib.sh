@@ -61,7 +61,8 @@ vm_start_monitor() {
     pid=$!
 }
 # Metrics: the value of one sample line of the monitor's metrics file ("" when absent).
-metric() { awk -v name="$1" '$1 == name { print $2 }' "$QV_METRICS_FILE" 2>/dev/null; }
+# (Labels may hold blanks: a disk's model.)
+metric() { awk -v name="$1" 'index($0, name " ") == 1 { print substr($0, length(name) + 2) }' "$QV_METRICS_FILE" 2>/dev/null; }
 metric_is() { [ "$(metric "$1")" = "$2" ]; }
 
 # Chips on the i2c-stub bus, driven by the kernel's own drivers: an lm87 at 0x2e for the supplies
@@ -105,3 +106,33 @@ lm87() { i2cset -f -y "$i2c_bus" 0x2e "$1" "$2" || fail "i2cset lm87 $1 $2 faile
 lm90() { i2cset -f -y "$i2c_bus" 0x4c "$1" "$2" || fail "i2cset lm90 $1 $2 failed"; }
 hwmon_named() { grep -qx "$1" /sys/class/hwmon/hwmon*/name 2>/dev/null; }
 hwmon_of() { dirname "$(grep -lx "$1" /sys/class/hwmon/hwmon*/name | head -n 1)"; }
+
+# The two disks on QEMU's AHCI controller, through libata (SMART by its SCSI-ATA translation).
+# The kernel names them in the order their ports answer, which varies: the master is the disk
+# whose model ends in A (master_disk and slave_disk are set).
+master_disk="" slave_disk=""
+vm_disks() {
+    modprobe ahci && modprobe sd_mod || fail "modprobe ahci sd_mod failed"
+    wait_for 10 test -b /dev/sdb || fail "the AHCI disks did not appear"
+    local disk
+    for disk in sda sdb; do
+        case "$(cat "/sys/block/$disk/device/model")" in
+        "QVVM DISK A"*) master_disk="$disk" ;;
+        "QVVM DISK B"*) slave_disk="$disk" ;;
+        esac
+    done
+    [ -n "$master_disk" ] && [ -n "$slave_disk" ] || fail "the disks' models are not QVVM DISK A and B"
+    board "[disks]" "master = $master_disk" "slave = $slave_disk"
+}
+
+# An md RAID 1 of the two whole disks, made by mdadm as an integrator would (clean from the
+# start: the disks are blank).
+vm_mirror() {
+    modprobe raid1 || fail "modprobe raid1 failed"
+    mdadm --create /dev/md0 --run --assume-clean --level=1 --raid-devices=2 --metadata=1.2 \
+        "/dev/$master_disk" "/dev/$slave_disk" </dev/null || fail "mdadm could not create the mirror"
+    board "[mirror]" "array = md0"
+}
+md_state() { cat "/sys/block/md0/md/$1"; }
+# A metric by its family's prefix (labels vary with the state): "LABELS VALUE" of the first line.
+metric_line() { grep -m 1 "^$1" "$QV_METRICS_FILE" 2>/dev/null | cut -d' ' -f1- | sed "s/^$1//"; }

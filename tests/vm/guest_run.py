@@ -37,8 +37,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GUEST_INIT = os.path.join(HERE, "guest_init.sh")
 QEMU = "qemu-system-x86_64"
 DISK_MB = 64
-# Model and serial numbers as the guest's disks report them in IDENTIFY.
-DISKS = [("QEMU PANEL DISK A", "QVVM0001"), ("QEMU PANEL DISK B", "QVVM0002")]
+# Model and serial numbers as the guest's disks report them in IDENTIFY; the models fit the 16
+# characters of the SCSI model libata shows in sysfs, so the guest can tell the disks apart.
+DISKS = [("QVVM DISK A", "QVVM0001"), ("QVVM DISK B", "QVVM0002")]
 
 
 def skip(why):
