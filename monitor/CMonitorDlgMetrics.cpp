@@ -2,6 +2,7 @@
 // key "EXPORT", or QV_METRICS_FILE), the poll's own driver readings, completed by those it did not
 // need for its display, are handed to the metrics writer's thread; the poll never waits for the
 // file.
+#include "devices/common/WatchdogPeriod.h"
 #include "monitor/CMonitorDlg.h"
 #include "platform/Registry.h"
 
@@ -88,7 +89,8 @@ void CMonitorDlg::CompleteMetrics(MetricsSnapshot& s) {
     s.errorPeriod = m_bErrorShown;
     if (!s.watchdogRunning.read)
         ReadInto(s.watchdogRunning, [&](int* p) { return RunningWdt(p); });
-    s.watchdogPeriodSeconds = m_nWatchdogPeriod;
+    // A device that refused the period reloaded keeps its own, and that one resets the machine.
+    s.watchdogPeriodSeconds = qv::dev::WatchdogPeriodInForce().value_or(m_nWatchdogPeriod);
     if (m_lastReload)
         s.secondsSinceReload =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_lastReload).count();

@@ -3,6 +3,7 @@
 #include "BoardBackend.h"
 #include "devices/linux/LinuxBackend.h"
 #include "devices/sim/SimBackend.h"
+#include "platform/Power.h"
 
 namespace qv::dev {
 
@@ -15,9 +16,15 @@ std::unique_ptr<BoardBackend> ChooseBackend() {
         return std::make_unique<qv::hw::UnusableBackend>(); // the fault has been told
     if (loaded.board->backend == qv::hw::BackendKind::Sim)
         return std::make_unique<qv::sim::SimBackend>();
+    // Real hardware: shutdown and reboot are carried out (QV_POWER=dry-run still only records).
+    qv::SetPowerCarriedOut(true);
     qv::hw::BoardSeams seams = qv::hw::SeamsFor(*loaded.board);
     return std::make_unique<qv::hw::LinuxBackend>(
         std::make_unique<qv::hw::LinuxBoard>(std::move(*loaded.board), file, std::move(seams)));
+}
+
+bool OnRealHardware() {
+    return dynamic_cast<qv::hw::LinuxBackend*>(&ProcessBackend()) != nullptr;
 }
 
 } // namespace qv::dev

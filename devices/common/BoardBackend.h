@@ -27,6 +27,10 @@ BoardBackend& ProcessBackend();
 // false, and backend dropped, once the process has its backend.
 bool UseBackend(std::unique_ptr<BoardBackend> backend);
 
+// The process's backend drives real hardware (the Linux backend), where the monitor's guard is
+// machine-wide; false on the simulated board.
+bool OnRealHardware();
+
 // The one place the backend is chosen (BackendChoice.cpp).
 std::unique_ptr<BoardBackend> ChooseBackend();
 

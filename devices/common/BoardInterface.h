@@ -32,6 +32,9 @@ public:
     virtual bool Event(int channel, int& state) = 0; // channels 0..14: 1 latched
     virtual bool ClearEvent(int channel) = 0;
     virtual bool WdtRunning(int& running) = 0;
+    // The period the watchdog device took when it was last armed, where the board knows one
+    // that can differ from the period reloaded (a device that keeps its own).
+    virtual bool WdtPeriodInForce(int& /*seconds*/) { return false; }
     virtual bool WdtTimeout(int& timeout) = 0;
     virtual bool WdtReload(int seconds) = 0; // 1..255
     virtual bool WdtStop() = 0;

@@ -54,8 +54,11 @@ bool LinuxBoard::ResolveDriver() {
         sensors.emplace(channel, *s);
     }
     DescriptionFault fault;
-    if (!m_lines.Check(fault))
+    std::vector<DescriptionFault> unreachable;
+    if (!m_lines.Check(fault, unreachable))
         return Refuse(fault);
+    for (const DescriptionFault& chip : unreachable)
+        ReportOnce(DescribeFault(m_file, chip));
     if (m_description.watchdog && m_description.record.empty()) {
         struct stat st {};
         if (::stat(m_description.watchdog->name.c_str(), &st) != 0)
@@ -63,8 +66,24 @@ bool LinuxBoard::ResolveDriver() {
                            "watchdog device " + m_description.watchdog->name + " not found"});
     }
     m_sensors = std::move(sensors);
+    m_watchdog.SetFacts(ReadWatchdogFacts());
     m_driverResolved = true;
     return true;
+}
+
+// /dev/watchdog is the first device's old name; /dev/watchdogN is watchdogN.
+WatchdogFacts LinuxBoard::ReadWatchdogFacts() const {
+    WatchdogFacts facts;
+    if (!m_description.watchdog)
+        return facts;
+    std::string name = m_description.watchdog->name.substr(m_description.watchdog->name.rfind('/') + 1);
+    if (name == "watchdog")
+        name = "watchdog0";
+    const std::string folder = "class/watchdog/" + name;
+    facts.nowayout = m_sysfs.ReadNumber(folder + "/nowayout").value_or(0) != 0;
+    if (const std::optional<long long> status = m_sysfs.ReadNumber(folder + "/bootstatus"))
+        facts.bootStatus = static_cast<int>(*status);
+    return facts;
 }
 
 bool LinuxBoard::OpenDriver() {
@@ -78,60 +97,98 @@ bool LinuxBoard::Version(int& major, int& minor) {
     return true;
 }
 
-const HwmonSensor* LinuxBoard::Sensor(int channel) const {
+HwmonSensor* LinuxBoard::Sensor(int channel) {
     const auto s = m_sensors.find(channel);
     return s == m_sensors.end() ? nullptr : &s->second;
 }
 
 // The monitor only sees a call that failed and keeps showing the last value: a channel file that
-// cannot be read (a chip's module unloaded, garbage in it) is told once, as the channel is then
-// not watched. A judgement that could do without the file says how it was made instead.
+// cannot be read (a chip's module unloaded, a chip that stopped answering, garbage in it) fails
+// the channel's calls at every poll, and is told once. A judgement that could do without the
+// file says how it was made instead.
 bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) const {
+    const std::string alias = ChannelAt(channel).alias;
     if (!unreadable.empty())
-        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read" +
-                   (done ? std::string("; channel ") + ChannelAt(channel).alias +
-                               " is judged by its reading and limits"
-                         : std::string()));
+        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
+                   (done ? "channel " + alias + " is judged by its reading and limits"
+                         : "the driver calls of channel " + alias + " fail until it can be read"));
     return done;
+}
+
+bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
+    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip))
+        return true;
+    const std::optional<HwmonChip> same = FindSameChip(m_sysfs, s.chip);
+    const std::string which = "chip " + s.chip.name + " (" + s.chip.device.value_or("no device") + ")";
+    if (!same) {
+        ReportOnce(which + " is no longer in " + m_sysfs.Path("class/hwmon") +
+                   "; its channels fail until it is back");
+        return false;
+    }
+    if (same->entry != s.chip.entry) {
+        ReportOnce(which + " moved from " + s.chip.entry + " to " + same->entry);
+        for (auto& [channel, sensor] : m_sensors)
+            if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name)
+                MoveSensor(sensor, *same);
+    }
+    return true;
+}
+
+bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& read) {
+    HwmonSensor* s = IsKind(channel, temperature ? ChannelKind::Temperature : ChannelKind::Voltage)
+                         ? Sensor(channel)
+                         : nullptr;
+    if (!s || !FollowChip(*s, false))
+        return false;
+    std::string unreadable;
+    if (read(*s, unreadable))
+        return Told(true, unreadable, channel);
+    // The chip may have gone between the check and the read.
+    const std::string first = unreadable;
+    unreadable.clear();
+    if (FollowChip(*s, true) && read(*s, unreadable))
+        return Told(true, unreadable, channel);
+    return Told(false, unreadable.empty() ? first : unreadable, channel);
 }
 
 bool LinuxBoard::Volt(int channel, int& mv) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
-    std::string unreadable;
-    return s && Told(ReadValue(m_sysfs, *s, mv, unreadable), unreadable, channel);
+    return ReadSensor(channel, false, [&](const HwmonSensor& s, std::string& unreadable) {
+        return ReadValue(m_sysfs, s, mv, unreadable);
+    });
 }
 
 bool LinuxBoard::VoltLimits(int channel, int& upper, int& lower) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
-    std::string unreadable;
-    return s && Told(ReadLimits(m_sysfs, *s, upper, lower, unreadable), unreadable, channel);
+    return ReadSensor(channel, false, [&](const HwmonSensor& s, std::string& unreadable) {
+        return ReadLimits(m_sysfs, s, upper, lower, unreadable);
+    });
 }
 
 bool LinuxBoard::Temp(int channel, int& celsius) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
-    std::string unreadable;
-    return s && Told(ReadValue(m_sysfs, *s, celsius, unreadable), unreadable, channel);
+    return ReadSensor(channel, true, [&](const HwmonSensor& s, std::string& unreadable) {
+        return ReadValue(m_sysfs, s, celsius, unreadable);
+    });
 }
 
 bool LinuxBoard::TempLimit(int channel, int& upper) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
     int unused = 0;
-    std::string unreadable;
-    return s && Told(ReadLimits(m_sysfs, *s, upper, unused, unreadable), unreadable, channel);
+    return ReadSensor(channel, true, [&](const HwmonSensor& s, std::string& unreadable) {
+        return ReadLimits(m_sysfs, s, upper, unused, unreadable);
+    });
 }
 
 std::optional<bool> LinuxBoard::FailingNow(int channel) {
     switch (ChannelAt(channel).kind) {
     case ChannelKind::Voltage:
     case ChannelKind::Temperature: {
-        const HwmonSensor* s = Sensor(channel);
         bool failing = false;
-        std::string unreadable;
-        if (!s || !Told(ReadFailing(m_sysfs, *s, failing, unreadable), unreadable, channel))
+        if (!ReadSensor(channel, ChannelAt(channel).kind == ChannelKind::Temperature,
+                        [&](const HwmonSensor& s, std::string& unreadable) {
+                            return ReadFailing(m_sysfs, s, failing, unreadable);
+                        }))
             return std::nullopt;
         return failing;
     }

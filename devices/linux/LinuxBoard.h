@@ -65,6 +65,7 @@ public:
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;
+    bool WdtPeriodInForce(int& seconds) override;
     bool WdtTimeout(int& timeout) override;
     bool WdtReload(int seconds) override;
     bool WdtStop() override;
@@ -117,10 +118,18 @@ private:
     bool ResolveDriver();
     // Tells a channel file that could not be read, once; returns done.
     bool Told(bool done, const std::string& unreadable, int channel) const;
+    // One read of a voltage or temperature channel, on its chip wherever the chip's number went:
+    // checked before the read, looked up again when the read fails, never another chip's files.
+    using SensorRead = std::function<bool(const HwmonSensor&, std::string& unreadable)>;
+    bool ReadSensor(int channel, bool temperature, const SensorRead& read);
+    // The sensor's chip is where the sensor reads; false (told) when it is not there.
+    bool FollowChip(HwmonSensor& s, bool afterFailedRead);
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
     void SettleWatchdog();
-    const HwmonSensor* Sensor(int channel) const;
+    // nowayout and the boot status of the described device, from class/watchdog.
+    WatchdogFacts ReadWatchdogFacts() const;
+    HwmonSensor* Sensor(int channel);
     DiskCommands* Disk(int disk);
     bool DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector);
 

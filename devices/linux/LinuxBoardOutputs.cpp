@@ -50,8 +50,15 @@ void LinuxBoard::SettleWatchdog() {
 bool LinuxBoard::WdtRunning(int& running) {
     const Lock lock(m_mutex);
     SettleWatchdog();
-    running = m_watchdog.Running() ? 1 : 0;
-    return true;
+    return m_watchdog.Running(running);
+}
+
+bool LinuxBoard::WdtPeriodInForce(int& seconds) {
+    const Lock lock(m_mutex);
+    const std::optional<int> period = m_watchdog.PeriodInForce();
+    if (period)
+        seconds = *period;
+    return period.has_value();
 }
 
 bool LinuxBoard::WdtTimeout(int& timeout) {

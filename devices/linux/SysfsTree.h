@@ -24,6 +24,8 @@ public:
     std::vector<std::string> List(const std::string& relative) const;
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
     std::optional<std::string> LinkName(const std::string& relative) const;
+    // Where a symbolic link points, as it is written; nullopt for no link.
+    std::optional<std::string> LinkText(const std::string& relative) const;
 
 private:
     std::string m_root;

@@ -19,18 +19,8 @@ shift
 e2e_x11_init "$1" "linux_board"
 source_dir="$2"
 
-sysfs="$state/sysfs"
-record="$state/record"
-cp -a "$source_dir/tests/data/sysfs/panel" "$sysfs"
-mkdir -p "$record/gpio/gpiochip0"
-echo 32 >"$record/gpio/gpiochip0/lines"
 # The example description that ships in install/ (it describes the recorded panel), over the copy.
-{
-    echo "sysfs = $sysfs"
-    echo "record = $record"
-    cat "$source_dir/install/board.conf.example"
-} >"$state/board.conf"
-export QV_BOARD_CONF="$state/board.conf"
+describe_linux_board "$source_dir"
 
 e2e_on_fail() {
     x11_screen_shot linux_board

@@ -4,8 +4,9 @@
 // call, so a test sees the calls of a program it started.
 //   gpio/CHIP/lines        the chip's number of lines (a chip is there when this file is)
 //   gpio/CHIP/N            line N's physical level, 0 or 1 (inputs: the test writes it)
+//   gpio/CHIP/denied       the chip is there but may not be opened (EACCES)
 //   gpio.log               "CHIP N LEVEL" for every level driven
-//   watchdog.log           "open", "WDIOC_SETTIMEOUT 5", "WDIOC_KEEPALIVE", "write V",
+//   watchdog.log           "open", "WDIOC_SETTIMEOUT 5", "WDIOC_KEEPALIVE", "WDIOS_DISABLECARD", "write V",
 //                          "close: stopped" or "close: still running" ...
 //   watchdog.bootstatus    what WDIOC_GETBOOTSTATUS answers (0 when missing)
 //   disks/NAME/            a disk /dev/NAME: identify.bin, smart-data.bin, smart-thresholds.bin

@@ -125,7 +125,6 @@ TEST_F(DescriptionObjectsTest, MissingObjectsFailTheirOpenWithTheirMessage) {
          ":6: chip \"nct6775\" has no temp7_input"},
         {"[gpio]\nalarm = gpiochip0 40\n", &LinuxBoard::OpenDriver,
          ":5: line 40 out of range: gpiochip0 has 32 lines"},
-        {"[gpio]\nalarm = gpiochip7 1\n", &LinuxBoard::OpenDriver, ":5: gpio chip \"gpiochip7\" not found"},
         {"[backlight]\ndevice = acpi_video0\n", &LinuxBoard::OpenBacklight,
          ":5: backlight \"acpi_video0\" not found"},
     };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace qv::hw::test {
 namespace {
@@ -164,6 +166,71 @@ TEST_F(HwmonTest, AFileThatCannotBeReadIsToldOnce) {
     }
 }
 
+// The chip's input read as garbage, or the chip gone quiet, while its alarm file still reads 0:
+// the channel's event is a failed call at every poll, never "no failure".
+TEST_F(HwmonTest, AnUnreadableInputFailsTheEventAtEveryPoll) {
+    Write(Nct("in1_input"), "garbage\n");
+    testing::internal::CaptureStderr();
+    int state = -1;
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_FALSE(Board().Event(2, state)) << "poll " << poll;
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string line = Nct("in1_input") + " cannot be read; the driver calls of channel 12v fail";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
+    Write(Nct("in1_input"), "1008\n");
+    EXPECT_TRUE(Board().Event(2, state));
+}
+
+// A chip driver reloaded while another hwmon device registers comes back under another number;
+// its old number may serve another chip (here a disk's sensor at 58 °C, limit 70). The channels
+// follow the chip by its name and device and never read the other chip.
+TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
+    namespace fs = std::filesystem;
+    const auto diskSensorAt = [&](const std::string& entry) {
+        fs::create_directories(Sysfs(entry));
+        Write(Sysfs(entry + "/name"), "drivetemp\n");
+        Write(Sysfs(entry + "/temp1_input"), "58000\n");
+        Write(Sysfs(entry + "/temp1_max"), "70000\n");
+        fs::create_symlink("../../../devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0",
+                           Sysfs(entry + "/device"));
+    };
+    const struct {
+        const char* movedTo; // null: the chip is gone
+        bool otherTakesItsNumber;
+    } cases[] = {{"class/hwmon/hwmon3", true}, {"class/hwmon/hwmon4", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        Describe(kPanelDescription);
+        ASSERT_TRUE(Board().OpenDriver());
+        int celsius = 0, upper = 0, mv = 0;
+        ASSERT_TRUE(Board().Temp(7, celsius));
+        if (c.movedTo)
+            fs::rename(Sysfs("class/hwmon/hwmon1"), Sysfs(c.movedTo));
+        else
+            fs::remove_all(Sysfs("class/hwmon/hwmon1"));
+        if (c.otherTakesItsNumber)
+            diskSensorAt("class/hwmon/hwmon1");
+        testing::internal::CaptureStderr();
+        const bool temp = Board().Temp(7, celsius);
+        const bool limit = Board().TempLimit(7, upper);
+        const bool volt = Board().Volt(2, mv);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string where = c.movedTo ? c.movedTo : "gone";
+        if (!c.movedTo) {
+            EXPECT_FALSE(temp || limit || volt)
+                << where << ": read another chip: " << celsius << " " << upper;
+            EXPECT_NE(told.find("is no longer in"), std::string::npos) << told;
+            continue;
+        }
+        ASSERT_TRUE(temp && limit && volt) << where << ": " << told;
+        EXPECT_EQ(celsius, 36) << where;
+        EXPECT_EQ(upper, 50) << where;
+        EXPECT_EQ(mv, 12096) << where;
+        EXPECT_NE(told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo), std::string::npos)
+            << told;
+    }
+}
+
 using HwmonLimitsTest = LinuxBoardTest;
 
 TEST_F(HwmonLimitsTest, DescriptionLimitsReplaceTheChipsAndAreCompared) {
@@ -181,16 +248,50 @@ TEST_F(HwmonLimitsTest, DescriptionLimitsReplaceTheChipsAndAreCompared) {
 TEST(HwmonChipsTest, LmSensorsBusNames) {
     struct Case {
         const char* device;
+        const char* subsystem; // "": not known, the name's form decides
         const char* bus;
     };
     const Case cases[] = {
-        {"nct6775.656", "isa-0290"},  {"coretemp.0", "isa-0000"},   {"it87.2608", "isa-0a30"},
-        {"0000:00:18.3", "pci-00c3"}, {"0000:00:14.0", "pci-00a0"}, {"0-0048", "i2c-0-48"},
-        {"12-002d", "i2c-12-2d"},
+        {"nct6775.656", "", "isa-0290"},       {"coretemp.0", "platform", "isa-0000"},
+        {"it87.2608", "", "isa-0a30"},         {"0000:00:18.3", "pci", "pci-00c3"},
+        {"0000:00:14.0", "", "pci-00a0"},      {"0000:01:00.0", "pci", "pci-0100"},
+        {"0-0048", "i2c", "i2c-0-48"},         {"12-002d", "", "i2c-12-2d"},
+        {"iio-hwmon", "platform", "isa-0000"}, {"gpio-fan", "", "isa-0000"},
+        {"spi0.1", "spi", "spi-0-1"},          {"LNXTHERM:00", "acpi", "acpi-0"},
+        {"ACPI0000:01", "", "acpi-1"},         {"0003:046D:C52B.0001", "hid", "none"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SensorsBusName(c.device).value_or("none"), c.bus) << c.device;
-    EXPECT_FALSE(SensorsBusName("LNXTHERM:00"));
+        EXPECT_EQ(SensorsBusName(c.device, c.subsystem).value_or("none"), c.bus) << c.device;
+}
+
+// Chips of an ARM board and a laptop, named as `sensors` prints them: a thermal zone without a
+// device, an ACPI thermal zone, a platform device without a number, found by their full names.
+TEST(HwmonChipsTest, EveryBusFormIsFound) {
+    namespace fs = std::filesystem;
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    const auto chip = [&](int number, const char* name, const char* device, const char* bus) {
+        const std::string entry = root + "/class/hwmon/hwmon" + std::to_string(number);
+        fs::create_directories(entry);
+        std::ofstream(entry + "/name") << name << "\n";
+        if (!device)
+            return;
+        fs::create_directories(root + "/devices/" + device);
+        fs::create_symlink(std::string("../../../devices/") + device, entry + "/device");
+        fs::create_directories(root + "/bus/" + bus);
+        fs::create_symlink(fs::relative(root + "/bus/" + bus, root + "/devices/" + device),
+                           root + "/devices/" + device + "/subsystem");
+    };
+    chip(0, "cpu_thermal", nullptr, nullptr);
+    chip(1, "acpitz", "LNXSYSTM:00/LNXTHERM:00", "acpi");
+    chip(2, "iio_hwmon", "platform/iio-hwmon", "platform");
+    chip(3, "lm75", "platform/soc/i2c-1/1-0048", "i2c");
+    const SysfsTree sysfs(root);
+    for (const char* name :
+         {"cpu_thermal-virtual-0", "acpitz-acpi-0", "iio_hwmon-isa-0000", "lm75-i2c-1-48"}) {
+        std::string fault;
+        EXPECT_TRUE(FindHwmonChip(sysfs, name, fault)) << name << ": " << fault;
+    }
 }
 
 } // namespace
