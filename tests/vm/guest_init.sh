@@ -1,8 +1,9 @@
 #!/bin/bash
-# The guest's init on the overlay over the host's root: the folders a program expects, the job
-# share, then the scenario named in the job's command file (one argument a line), its output on
-# the console. Its exit status becomes the verdict line guest_run.py reads; then the guest powers
-# off. A scenario that expects a reset or a power-off says so itself and never returns.
+# The guest's init, run once by busybox's init on the overlay over the host's root: the folders a
+# program expects, the job share, then the scenario named in the job's command file (one argument
+# a line), its output on the console. Its exit status becomes the verdict line guest_run.py reads;
+# then the guest powers off. A scenario that expects a reset or a power-off says so itself and
+# never returns.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root
 mount -t tmpfs -o mode=0755 run /run
 mount -t tmpfs -o mode=1777 tmp /tmp

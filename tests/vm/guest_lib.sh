@@ -10,7 +10,7 @@ source "$vm_here/../e2e/e2e_lib.sh"
 
 vm_init() { # BIN CASE
     e2e_init "$1" "$2"
-    export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$state/run" QV_BOARD_CONF="$state/board.conf"
+    export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$state/xdg" QV_BOARD_CONF="$state/board.conf"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     echo "backend = linux" >"$QV_BOARD_CONF"
     # Every channel off; a scenario switches on what its devices serve.
@@ -19,6 +19,16 @@ vm_init() { # BIN CASE
     for key in WDT INPUT VOLT TEMP MISC LIGHT MIRROR SMART; do
         reg "$key" Flag 0
     done
+}
+
+# The guest's syslog: the test's sink on /dev/log, so the lines of syslog(3) land in
+# $state/syslog.txt beside those sent to QV_SYSLOG_SOCKET.
+vm_syslog() {
+    export QV_SYSLOG_SOCKET=/dev/log
+    "$bin/qvtest_syslog_sink" /dev/log "$state/syslog.txt" &
+    sink_pid=$!
+    wait_for 5 test -S /dev/log || fail "the syslog sink did not start"
+    chmod 666 /dev/log
 }
 
 # The runner's words (guest_run.py): what the host must see next, a measured figure.

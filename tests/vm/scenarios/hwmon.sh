@@ -17,7 +17,7 @@ shift
 vm_init "$1" hwmon
 export QT_QPA_PLATFORM=xcb QV_METRICS_FILE="$state/metrics.prom"
 vm_hwmon_chips
-start_syslog
+vm_syslog
 
 port="$(free_base_port)" || fail "no free UDP port found"
 remote() { "$bin/qvremote" --port "$port" --timeout 1000 "$@"; }

@@ -17,7 +17,7 @@ period=5
 options=()
 [ "$mode" != normal ] && options=(nowayout=1)
 vm_watchdog "${options[@]}"
-start_syslog
+vm_syslog
 export QV_METRICS_FILE="$state/metrics.prom"
 reg WDT Flag 1
 reg WDT Reset 1
@@ -55,10 +55,20 @@ normal)
     wait_for 30 watchdog_is active || fail "the monitor started again did not arm the watchdog"
     ;;
 nowayout-stop)
+    # The stop must say that the machine will reset (beside what the start said).
+    said_err="$(grep -c "will reset" "$state/qvwatch.err" || true)"
+    said_log="$(syslog_lines "will reset")"
+    said_log="${said_log:-0}" # no syslog file yet
     kill -TERM "$pid"
     vm_expect_reset $((period + 2))
-    wait_for 10 syslog_has "reset" || fail "no syslog line that the machine will reset"
-    grep -i "reset" "$state/qvwatch.err" || fail "no line on standard error that the machine will reset"
+    wait "$pid" || true
+    pid=""
+    [ "$(grep -c "will reset" "$state/qvwatch.err" || true)" -gt "$said_err" ] ||
+        fail "no line on standard error at the stop that the machine will reset"
+    syslog_more() { [ "$(syslog_lines "will reset")" -gt "$said_log" ] 2>/dev/null; }
+    wait_for 3 syslog_more ||
+        fail "no syslog line at the stop that the machine will reset"
+    grep "will reset" "$state/qvwatch.err" | tail -n 1
     vm_wait_for_the_end
     ;;
 esac
