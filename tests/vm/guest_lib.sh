@@ -44,17 +44,7 @@ reg() { "$bin/qvreg" set "HKLM\\SOFTWARE\\QV3820\\$1" "$2" "$3" >/dev/null || fa
 board() { printf '%s\n' "$@" >>"$QV_BOARD_CONF"; }
 
 # The polling of wait_for, slower: the guest has one processor, which the monitor needs.
-wait_for() {
-    local deadline=$(($(now_ms) + $1 * 1000))
-    shift
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
-            fail "qvwatch ended early"
-        fi
-        sleep 0.2
-    done
-}
+wait_interval=0.2
 
 # The i6300esb watchdog, with the module's own options (nowayout=1).
 vm_watchdog() { # [MODULE OPTIONS]
