@@ -32,6 +32,7 @@ inline constexpr int kBackendMinor = 0;
 // What the board reaches the kernel through; tests give recorded trees and recording devices.
 struct BoardSeams {
     std::string sysfsRoot = "/sys";
+    std::string devRoot = "/dev"; // where the description's /dev paths are followed
     std::unique_ptr<GpioPort> gpio;
     std::unique_ptr<DeviceOpener> watchdogOpener;
     std::unique_ptr<DeviceOpener> diskOpener;
@@ -130,8 +131,16 @@ private:
     // nowayout and the boot status of the described device, from class/watchdog.
     WatchdogFacts ReadWatchdogFacts() const;
     HwmonSensor* Sensor(int channel);
+    // The kernel's name of the described disk now (a stable name followed); nullopt when it has
+    // none or the name leads nowhere.
+    std::optional<std::string> DiskName(int disk) const;
+    // The mirror's array under the kernel's name it has now.
+    MdMirror* Mirror();
     DiskCommands* Disk(int disk);
     bool DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector);
+    // The drive's IDENTIFY sector; for a disk without ATA pass-through (NVMe) one that carries
+    // only its model from sysfs and no SMART feature set, so it is listed as "Not Support".
+    bool DriveIdentity(int disk, Sector& drive);
 
     BoardDescription m_description;
     std::string m_file;

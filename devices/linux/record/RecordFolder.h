@@ -12,7 +12,7 @@
 //   disks/NAME/            a disk /dev/NAME: identify.bin, smart-data.bin, smart-thresholds.bin
 //                          (512 bytes each), optional files "standby" (it sleeps) and "exceeded"
 //                          (SMART RETURN STATUS reports a threshold exceeded), "no-smart" (it
-//                          aborts the SMART commands)
+//                          aborts the SMART commands), "nvme" (an NVMe disk: SG_IO answers ENOTTY)
 //   disks.log              "NAME ECh", "NAME B0h D0h": every ATA command sent
 #include "devices/linux/DeviceNode.h"
 #include "devices/linux/GpioPort.h"
