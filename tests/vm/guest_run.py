@@ -98,8 +98,10 @@ class Guest:
             cmd += ["-drive", f"if=none,id=disk{i},file={disk},format=raw",
                     "-device", f"ide-hd,drive=disk{i},bus=ahci.{i},model={model},serial={serial}"]
         self.started = time.monotonic()
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT)
+        self.errors = os.path.join(job, "qemu.err")
+        with open(self.errors, "wb") as errors:
+            self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=errors)
         threading.Thread(target=self._read_console, daemon=True).start()
         threading.Thread(target=self._read_qmp, args=(qmp,), daemon=True).start()
 
@@ -206,8 +208,10 @@ def judge(guest, timeout):
         if expect is not None and now > expect[1] + 1:
             return 1, f"FAIL: no {expect[0]} within {expect[1] - expect[2]:.0f} s"
         if guest.proc.poll() is not None and not lines and not events:
-            if booted is None and not guest.lines:
-                return SKIP, f"SKIP: QEMU could not start here (exit status {guest.proc.returncode})"
+            if booted is None and not guest.lines and guest.proc.returncode != 0:
+                with open(guest.errors, errors="replace") as f:
+                    said = " ".join(f.read().split())
+                return SKIP, f"SKIP: QEMU could not start here (exit status {guest.proc.returncode}): {said}"
             return 1, f"FAIL: the guest ended without a verdict (QEMU's exit status {guest.proc.returncode})"
         if now > deadline:
             return 1, f"FAIL: no verdict within {timeout} s: the guest hung (killed)"
@@ -268,7 +272,7 @@ def main():
     finally:
         guest.stop()
     print(f"{message} [{accel}, {time.monotonic() - guest.started:.1f} s]", flush=True)
-    if status != 0:
+    if status == 1:
         print("--- guest console (last 60 lines):")
         with guest.lock:
             for _, line in guest.lines[-60:]:

@@ -36,16 +36,14 @@ mkdir -p /etc/qv3820
 cp "$QV_BOARD_CONF" /etc/qv3820/board.conf
 echo "--- the devices as the operator finds them:"
 ls -l /dev/watchdog /dev/watchdog0 "/dev/$master_disk" "/dev/$slave_disk"
-getcap /usr/bin/qvwatch 2>/dev/null || true
+getcap /usr/lib/qv3820/qv3820-ata || true
 
 # 3. The operator's settings and monitor: the package's state folder, no test variable but the
 # answer to boxes (printed to standard error) and offscreen.
-as_operator() {
-    setpriv --reuid=qvoperator --regid=qvoperator --init-groups \
-        env -i PATH=/usr/bin:/bin HOME=/home/qvoperator QT_QPA_PLATFORM=offscreen QV_MSGBOX_ANSWER=1 \
-        XDG_RUNTIME_DIR="$state/xdg-operator" QV_SYSLOG_SOCKET=/dev/log "$@"
-}
-oreg() { as_operator /usr/bin/qvreg set "HKLM\\SOFTWARE\\QV3820\\$1" "$2" "$3" >/dev/null || fail "qvreg $1 $2 as the operator"; }
+as_operator=(setpriv --reuid=qvoperator --regid=qvoperator --init-groups
+    env -i PATH=/usr/bin:/bin HOME=/home/qvoperator QT_QPA_PLATFORM=offscreen QV_MSGBOX_ANSWER=1
+    XDG_RUNTIME_DIR="$state/xdg-operator")
+oreg() { "${as_operator[@]}" /usr/bin/qvreg set "HKLM\\SOFTWARE\\QV3820\\$1" "$2" "$3" >/dev/null || fail "qvreg $1 $2 as the operator"; }
 mkdir -m 700 "$state/xdg-operator"
 chown qvoperator "$state/xdg-operator"
 for key in WDT VOLT TEMP MIRROR SMART; do oreg "$key" Flag 1; done
@@ -54,13 +52,14 @@ oreg WDT Reset 1
 oreg EXPORT MetricsFile /var/lib/qv3820/qv3820.prom
 export QV_METRICS_FILE=/var/lib/qv3820/qv3820.prom
 vm_syslog
-as_operator /usr/bin/qvwatch supervisorkey 2>"$state/qvwatch.err" &
+# setpriv and env exec the monitor: pid is the monitor's.
+"${as_operator[@]}" /usr/bin/qvwatch supervisorkey 2>"$state/qvwatch.err" &
 pid=$!
 wait_for 60 test -s "$QV_METRICS_FILE" || fail "the operator's monitor wrote no metrics within 60 s"
 sleep 5
 e2e_on_fail() {
-    echo "--- metrics:"
-    grep -v '^#' "$QV_METRICS_FILE" || true
+    echo "--- metrics (watchdog, mirror, SMART):"
+    grep -E '^qv3820_(watchdog|mirror|smart)' "$QV_METRICS_FILE" || true
     echo "--- syslog:"
     cat "$state/syslog.txt" 2>/dev/null || true
 }
