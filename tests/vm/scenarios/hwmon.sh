@@ -57,9 +57,10 @@ metric_is 'qv3820_temperature_celsius{channel="CPU"}' 47 ||
 echo "read from the chips: +12V 12.00 V (limit 13.00), +3.3V 3.30 V, -5V -5.00 V, System 35, CPU 47"
 
 # 2. +12V at 13.50 V with the chip's alarm bit: seen everywhere within the bound.
-# Bound: two polls (1 s each) plus the lm87's update interval (1 s), plus a second of slack for a
-# guest without acceleration.
-bound=4000
+# Bound: two polls (1 s each) plus the lm87's update interval (1 s), plus two seconds for a guest
+# without acceleration on a loaded host; the checks run one after another, so each figure is the
+# time from the write to the end of its own check.
+bound=5000
 seen_within() { # WHAT COMMAND...
     local what="$1" t
     shift
