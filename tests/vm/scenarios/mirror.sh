@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # In the guest: the monitor watches an md RAID 1 of the two AHCI disks made by mdadm. A member
 # failed with mdadm --fail gives Reduced and a broken disk; removed and added again the set
-# rebuilds (ReBuild) and comes back Good. Channel 13's record is written once in the error period.
+# rebuilds (ReBuild) and comes back Good. Channel 13's record is written once in an error period:
+# after the operator's Reset (clicked in the window, on an X server in the guest) a new failure
+# gives one more.
 #
 # usage: mirror.sh BIN
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=tests/vm/guest_lib.sh
-source "$(dirname "$0")/../guest_lib.sh"
+source "$here/../guest_lib.sh"
+# shellcheck source=tests/e2e/e2e_x11.sh
+source "$here/../../e2e/e2e_x11.sh"
+# shellcheck source=tests/e2e/e2e_window.sh
+source "$here/../../e2e/e2e_window.sh"
+e2e_under_xvfb "$@"
+shift
 vm_init "$1" mirror
-export QV_METRICS_FILE="$state/metrics.prom"
+e2e_window_mode supervisor
+export QT_QPA_PLATFORM=xcb QV_METRICS_FILE="$state/metrics.prom"
 vm_disks
 vm_mirror
 e2e_on_fail() {
@@ -52,5 +62,17 @@ echo "rebuilt: $(metric_line qv3820_mirror_array_status); disks $(disk_state mas
 # 3. One record in the error period (it lasts until the operator's Reset).
 sleep 3
 expect_records 0xC000000D 1
+
+# 4. Reset, and the master fails: a new error period, one more record.
+wait_for 30 find_window "$title" || fail "no window titled \"$title\""
+click "Reset" "$reset_dlu"
+wait_for 10 metric_is qv3820_error_period 0 || fail "the error period did not end at Reset"
+mdadm /dev/md0 --fail "/dev/$master_disk" || fail "mdadm --fail of the master"
+wait_for 10 array_is 4 Reduced || fail "not Reduced within 10 s: $(metric_line qv3820_mirror_array_status)"
+wait_for 5 records_at_least 2 0xC000000D || fail "no second record of channel 13 after Reset"
+metric_is 'qv3820_mirror_disk_state{disk="master",status="Broken"}' 2 ||
+    fail "the master is not Broken: $(grep mirror_disk_state "$QV_METRICS_FILE")"
+sleep 3
+expect_records 0xC000000D 2
 stop_monitor
 echo "PASS ($case_name)"
