@@ -43,13 +43,15 @@ real1="$(cpu_seconds "$real_pid")" sim1="$(cpu_seconds "$sim_pid")"
 reloads1="$(QV_STATE_DIR="$sim_state" "$bin/qvsim" get watchdog.reloads)"
 t1="$(now_ms)"
 kill -0 "$real_pid" && kill -0 "$sim_pid" || fail "a monitor ended during the measurement"
-# Polls: the simulated board counts its watchdog reloads, one a poll; the real monitor polls on
-# the same one-second timer, so its polls are the wall time in seconds.
+# Polls: the simulated board counts its watchdog reloads, one a poll; the kernel's watchdog has no
+# such counter, so the real monitor's polls are taken at the same rate (both poll on the same
+# one-second timer, re-armed at the end of each poll).
 sim_polls=$((reloads1 - reloads0))
-real_polls="$(awk -v ms=$((t1 - t0)) 'BEGIN { printf "%.1f", ms / 1000 }')"
-awk -v r0="$real0" -v r1="$real1" -v s0="$sim0" -v s1="$sim1" -v rp="$real_polls" -v sp="$sim_polls" 'BEGIN {
-    printf "QVVM: figure idle_poll_real_drivers %.3f ms CPU per poll (%s polls)\n", (r1 - r0) * 1000 / rp, rp
-    printf "QVVM: figure idle_poll_simulated_board %.3f ms CPU per poll (%d polls)\n", (s1 - s0) * 1000 / sp, sp
+awk -v r0="$real0" -v r1="$real1" -v s0="$sim0" -v s1="$sim1" -v sp="$sim_polls" -v ms=$((t1 - t0)) 'BEGIN {
+    rate = sp / (ms / 1000)
+    printf "QVVM: figure polls_per_second %.2f (%d polls of the simulated board in %.1f s)\n", rate, sp, ms / 1000
+    printf "QVVM: figure idle_poll_real_drivers %.3f ms CPU per poll\n", (r1 - r0) * 1000 / (rate * ms / 1000)
+    printf "QVVM: figure idle_poll_simulated_board %.3f ms CPU per poll\n", (s1 - s0) * 1000 / sp
 }'
 pid=""
 kill -TERM "$real_pid" "$sim_pid"
