@@ -19,6 +19,11 @@ chmod 755 "$state"
 # 1. The package, its group and an operator in it, on a machine that never had it: what the
 # host's root holds of it is hidden in the guest's overlay.
 rm -rf /var/lib/qv3820 /etc/qv3820 /run/qv3820
+uptime_s() { cut -d' ' -f1 /proc/uptime; }
+# As on a panel's image (and Debian's container images): no rebuild of the manual pages' index at
+# every installation, which alone takes two minutes in an unaccelerated guest.
+rm -f /var/lib/man-db/auto-update
+echo "$(uptime_s) s: dpkg -i $(basename "$deb")"
 dpkg -i "$deb" >"$state/dpkg.log" 2>&1 || { cat "$state/dpkg.log"; fail "dpkg -i failed"; }
 getent group qv3820 >/dev/null || fail "the package made no group qv3820"
 useradd -m -G qv3820 qvoperator || fail "useradd failed"
@@ -30,11 +35,12 @@ vm_disks
 vm_mirror
 # What a boot does with the package's files: its run-time folders (tmpfiles.d), its device rules.
 systemd-tmpfiles --create >/dev/null 2>&1 || true
+echo "$(uptime_s) s: udev"
 /lib/systemd/systemd-udevd --daemon || fail "systemd-udevd did not start"
 udevadm trigger --action=add && udevadm settle --timeout=60 || fail "udevadm trigger/settle failed"
 mkdir -p /etc/qv3820
 cp "$QV_BOARD_CONF" /etc/qv3820/board.conf
-echo "--- the devices as the operator finds them:"
+echo "$(uptime_s) s: the devices as the operator finds them:"
 ls -l /dev/watchdog /dev/watchdog0 "/dev/$master_disk" "/dev/$slave_disk"
 getcap /usr/lib/qv3820/qv3820-ata || true
 
@@ -53,6 +59,7 @@ oreg EXPORT MetricsFile /var/lib/qv3820/qv3820.prom
 export QV_METRICS_FILE=/var/lib/qv3820/qv3820.prom
 vm_syslog
 # setpriv and env exec the monitor: pid is the monitor's.
+echo "$(uptime_s) s: the operator's monitor starts"
 "${as_operator[@]}" /usr/bin/qvwatch supervisorkey 2>"$state/qvwatch.err" &
 pid=$!
 wait_for 60 test -s "$QV_METRICS_FILE" || fail "the operator's monitor wrote no metrics within 60 s"
