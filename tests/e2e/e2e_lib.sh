@@ -100,8 +100,9 @@ expect_records() { # IDENTIFIER COUNT
 # Milliseconds of the Nth line (1-based) of tones.log.
 tone_ms() { sed -n "${1}p" "$state/tones.log" | awk '{ print $1 }'; }
 
-# wait_for SECONDS COMMAND...: polls every 0.05 s until the command succeeds; 1 on timeout or when
-# qvwatch has ended (no condition on it can come true any more).
+# wait_for SECONDS COMMAND...: polls every 0.05 s (wait_interval seconds where set) until the
+# command succeeds; 1 on timeout or when qvwatch has ended (no condition on it can come true any
+# more).
 wait_for() {
     local deadline=$(($(now_ms) + $1 * 1000))
     shift
@@ -110,7 +111,7 @@ wait_for() {
         if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
             fail "qvwatch ended early"
         fi
-        sleep 0.05
+        sleep "${wait_interval:-0.05}"
     done
 }
 
