@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +25,7 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    double cpuSeconds = 0; // the process's own user and system time
 };
 
 std::string ReadAll(int fd) {
@@ -70,8 +72,11 @@ Result RunQvreg(const std::vector<std::string>& args, const std::string& input =
     feeder.join();
     errors.join();
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
 }
 
@@ -217,6 +222,31 @@ TEST_F(Qvreg, ExportThenImportRoundTrips) {
     const Result second = RunQvreg({"export"});
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\Odd", "Back\\slash"}).out, "\\\\server\\share\n");
+}
+
+// An export costs each value once: ten times the values of one key take about ten times as long,
+// not a hundred (as when every value was found again by its index). A ratio of the program's own
+// CPU time, so the machine's speed and load do not matter; the bound leaves room for start-up.
+TEST_F(Qvreg, ExportIsLinearInTheValuesOfAKey) {
+    auto exportCpu = [&](int values) {
+        const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wide" + std::to_string(values);
+        std::string text = "REGEDIT4\n[" + key + "]\n";
+        for (int i = 0; i < values; ++i)
+            text += "\"Value" + std::to_string(i) + "\"=\"" + std::to_string(i * 7) + "\"\n";
+        const Result imported = RunQvreg({"import", WriteFile("wide.reg", text)});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const Result exported = RunQvreg({"export", key});
+            EXPECT_EQ(exported.status, 0) << exported.err;
+            EXPECT_EQ(exported.out, "REGEDIT4\n\n" + text.substr(9) + "\n");
+            best = std::min(best, exported.cpuSeconds);
+        }
+        return std::max(best, 0.001);
+    };
+    const double small = exportCpu(2000);
+    const double large = exportCpu(20000);
+    EXPECT_LT(large / small, 30) << "2,000 values: " << small << " s, 20,000 values: " << large << " s";
 }
 
 TEST_F(Qvreg, AMalformedFileNamesTheLineAndWritesNothing) {
