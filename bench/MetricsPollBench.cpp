@@ -100,6 +100,25 @@ void BM_FormatMetrics(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatMetrics)->Unit(benchmark::kMicrosecond);
 
+// The writer's formatter from one poll to the next: only the watchdog's time since its reload
+// changes, as in an idle poll.
+void BM_FormatMetricsKept(benchmark::State& state) {
+    qv::monitor::MetricsSnapshot s;
+    for (auto& c : s.channel) {
+        c.monitored = 1;
+        c.value.Set(1, 12000);
+        c.upper.Set(1, 13200);
+        c.lower.Set(1, 10800);
+        c.event.Set(1, 0);
+    }
+    qv::monitor::MetricsFormatter formatter;
+    for (auto _ : state) {
+        s.secondsSinceReload += 0.001;
+        benchmark::DoNotOptimize(formatter.Format(s).size());
+    }
+}
+BENCHMARK(BM_FormatMetricsKept)->Unit(benchmark::kMicrosecond);
+
 void BM_WriteMetricsFile(benchmark::State& state) {
     const std::string file = std::string(std::getenv("QV_STATE_DIR")) + "/write.prom";
     const std::string text = qv::monitor::FormatMetrics({});

@@ -121,10 +121,12 @@ struct MetricsWriter::Shared {
     unsigned long written = 0;
     unsigned long failures = 0;
 
+    MetricsFormatter formatter; // the writer thread's
+
     std::string Write(const std::string& path, const MetricsSnapshot& snapshot) {
         if (std::string problem = MetricsFileProblem(path); !problem.empty())
             return problem;
-        return WriteMetricsFile(path, FormatMetrics(snapshot));
+        return WriteMetricsFile(path, formatter.Format(snapshot));
     }
 
     static void Run(std::shared_ptr<Shared> s) {

@@ -111,6 +111,35 @@ TEST(MetricsText, UnitsLabelsAndNoSampleForAReadingNotMade) {
         EXPECT_EQ(Sample(p, c.series), c.value) << c.series;
 }
 
+// A formatter kept from poll to poll writes what a fresh one writes, whichever group of families
+// changed since its last file (and a change back again).
+TEST(MetricsText, AKeptFormatterWritesWhatAFreshOneWrites) {
+    using Change = void (*)(MetricsSnapshot&);
+    const Change changes[] = {
+        [](MetricsSnapshot&) {},
+        [](MetricsSnapshot& s) { s.channel[2].value.Set(1, 13800); },
+        [](MetricsSnapshot& s) { s.channel[2].inError = 1; },
+        [](MetricsSnapshot& s) { s.errorPeriod = 1; },
+        [](MetricsSnapshot& s) { s.secondsSinceReload = 0.25; },
+        [](MetricsSnapshot& s) { s.watchdogRunning.Set(1, 1); },
+        [](MetricsSnapshot& s) { s.diskState[1].Set(1, 2); },
+        [](MetricsSnapshot& s) { s.smart[0].model = "DISK \"0\""; },
+        [](MetricsSnapshot& s) { s.err = 4; },
+        [](MetricsSnapshot& s) { s.alarm.Set(1, 1); },
+        [](MetricsSnapshot& s) { s.channel[2].value.Set(1, 12000); },
+        [](MetricsSnapshot& s) { s = MetricsSnapshot{}; },
+    };
+    qv::monitor::MetricsFormatter kept;
+    MetricsSnapshot s;
+    int step = 0;
+    for (Change change : changes) {
+        change(s);
+        EXPECT_EQ(kept.Format(s), FormatMetrics(s)) << "after change " << step;
+        EXPECT_EQ(kept.Format(s), FormatMetrics(s)) << "the same snapshot again, after change " << step;
+        ++step;
+    }
+}
+
 TEST(MetricsText, LabelValuesStayOneValidLine) {
     struct Case {
         std::string in;
