@@ -4,6 +4,7 @@
 // line without its end and never more than a page.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::hw {
@@ -25,8 +26,21 @@ public:
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
     std::optional<std::string> LinkName(const std::string& relative) const;
 
+    // One poll of the monitor (nestable): a file, a folder's names or whether a path exists is
+    // read once in it, since the poll takes the board at one moment (its value checked against its
+    // limits, then shown); a write forgets what was read. The board's calls are serialised, so
+    // one poll at a time.
+    void BeginPoll() const { ++m_pollDepth; }
+    void EndPoll() const;
+
 private:
+    void ForgetPoll() const;
+
     std::string m_root;
+    mutable int m_pollDepth = 0;
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_texts;
+    mutable std::unordered_map<std::string, bool> m_exists;
+    mutable std::unordered_map<std::string, std::vector<std::string>> m_lists;
 };
 
 } // namespace qv::hw
