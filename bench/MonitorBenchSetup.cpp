@@ -1,9 +1,9 @@
 #include "bench/MonitorBenchSetup.h"
 
 #include "bench/BenchStateDir.h"
-#include "core/CQV_Registry.h"
 #include "platform/QuietPoll.h"
 #include "platform/Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

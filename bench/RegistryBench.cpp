@@ -3,8 +3,8 @@
 // 10 microseconds; the poll makes some 150 of these a second. Run in a fresh state folder of its
 // own (QV_STATE_DIR is set to a temporary folder unless given).
 #include "bench/BenchStateDir.h"
-#include "core/CQV_Registry.h"
 #include "platform/Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <benchmark/benchmark.h>
 

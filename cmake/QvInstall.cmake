@@ -33,7 +33,7 @@ foreach(program ${QV_INSTALLED_PROGRAMS})
 endforeach()
 
 # Every shared library of the product's folders: the programs link no other of ours.
-foreach(folder platform devices core monitor config tools)
+foreach(folder platform devices settings core monitor config tools)
     qv_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)

@@ -2,10 +2,10 @@
 
 #include "config/CQV_PropertySheet.h"
 #include "config/ConfigMessages.h"
-#include "core/CQV_Registry.h"
 #include "platform/NamedMutex.h"
 #include "platform/Sockets.h"
 #include "platform/window/TerminationSignals.h"
+#include "settings/CQV_Registry.h"
 
 using qv::config::Message;
 using qv::config::ShowMessage;

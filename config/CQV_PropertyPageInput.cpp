@@ -1,6 +1,6 @@
 #include "config/CQV_PropertyPageInput.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 CQV_PropertyPageInput::CQV_PropertyPageInput() : CQV_ActionPage(IDD_PAGE_INPUT, "INPUT", 15, kInput0Ids) {
     BindGroup({kInput1Ids, &m_nFlag2, &m_nAlarm2, &m_nLed2, &m_nBuzzer2, &m_nMessage2, &m_nShutdown2,

@@ -1,8 +1,8 @@
 #include "config/CQV_PropertyPageMirror.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/Registry.h"
 #include "platform/Version.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "config/CQV_PropertyPageSMART.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/Version.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstring>
 

@@ -11,9 +11,9 @@
 #include "config/CQV_PropertyPageWDT.h"
 #include "config/ConfigIds.h"
 #include "config/ConfigMessages.h"
-#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "platform/window/MessagePump.h"
+#include "settings/DriverCheck.h"
 
 #include <syslog.h>
 

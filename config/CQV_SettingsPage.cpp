@@ -2,7 +2,7 @@
 
 #include "config/SettingsText.h"
 #include "core/CQV_CheckBtn.h"
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,10 +3,10 @@
 
 #include "core/CQV_Beep.h"
 #include "core/CQV_PopupMsgbox.h"
-#include "core/CQV_Registry.h"
 #include "core/ChannelTable.h"
 #include "core/EventCodes.h"
 #include "core/EventSettings.h"
+#include "settings/CQV_Registry.h"
 
 #include <algorithm>
 

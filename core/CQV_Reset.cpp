@@ -1,6 +1,6 @@
 #include "CQV_Reset.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 void CQV_Reset::SetMask(int* mask) {
     CQV_Registry reg("MISC");

@@ -1,6 +1,6 @@
 #include "CQV_Universal.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 void CQV_Universal::SetInMask(int input, int* mask) {
     CQV_Registry reg("INPUT");

@@ -1,6 +1,6 @@
 #include "CQV_Wdt.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // One channel's item settings as the engine reads them: one store object for the channel's key,
 // and for each item value its plain accessor and the one the second universal input uses instead
 // (the channel table's secondValues).
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // What the alarm output and the lamp output share: one latched driver output per action, switched
 // on by failing channels whose action is enabled and off only by the reset. CQV_Alarm and CQV_Led
 // are the two faces of this with their own names and settings.
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 namespace qv {
 

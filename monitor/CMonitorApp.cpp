@@ -1,13 +1,13 @@
 #include "monitor/CMonitorApp.h"
 
-#include "core/CQV_Registry.h"
-#include "core/StoreHealth.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
 #include "platform/NamedMutex.h"
 #include "platform/Sockets.h"
 #include "platform/window/TerminationSignals.h"
+#include "settings/CQV_Registry.h"
+#include "settings/StoreHealth.h"
 
 #include <cstring>
 

@@ -1,6 +1,5 @@
 // CMonitorDlg: the mirror set of the two disks -- its boxes, the driver's mirror-disk error
 // indication, channel 13's error in the poll, and the hard-disk turn-off.
-#include "core/CQV_Registry.h"
 #include "core/ChannelTable.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -9,6 +8,7 @@
 #include "monitor/MirrorWords.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/SettingNumbers.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 

@@ -8,15 +8,15 @@
 // log: records that a locked log held back are written, and the poll's records are handed to the
 // log's own thread for the disk.
 #include "core/CQV_Beep.h"
-#include "core/CQV_Registry.h"
 #include "core/IconResources.h"
-#include "core/StoreHealth.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
 #include "platform/EventLog.h"
 #include "platform/Registry.h"
+#include "settings/CQV_Registry.h"
+#include "settings/StoreHealth.h"
 
 void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     CDialog::OnTimer(nIDEvent); // 1

@@ -1,6 +1,5 @@
 // CMonitorDlg: SMART -- which disks answer and their models (start-up), the check of their
 // attributes at the configured interval (poll step 13), the list rows and the event-log records.
-#include "core/CQV_Registry.h"
 #include "core/ChannelTable.h"
 #include "devices/qvsmart/QvSmart.h"
 #include "monitor/CMonitorApp.h"
@@ -9,6 +8,7 @@
 #include "monitor/SettingNumbers.h"
 #include "monitor/SmartDiskModel.h"
 #include "monitor/SmartJudge.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 #include <cstring>

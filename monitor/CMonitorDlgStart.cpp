@@ -1,12 +1,12 @@
 // CMonitorDlg: the driver check before the window exists, the first display and the tray icon,
 // and the end of the window.
-#include "core/DriverCheck.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
 #include "platform/Sleep.h"
+#include "settings/DriverCheck.h"
 
 #include <climits>
 #include <cstring>

@@ -3,9 +3,9 @@
 // enable bits at step 14, values, inputs and outputs at step 17) and handed to the service at the
 // poll's end. Each group is read only when "NETRAS" allows stations to see it (else its state is
 // 3 and its value untouched).
-#include "core/CQV_Registry.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/remote/NetRasSettings.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstring>
 

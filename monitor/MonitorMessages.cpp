@@ -1,9 +1,9 @@
 #include "monitor/MonitorMessages.h"
 
 #include "core/CQV_MdlMsgbox.h"
-#include "core/StoreHealth.h"
 #include "platform/StateDir.h"
 #include "platform/SystemLog.h"
+#include "settings/StoreHealth.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "monitor/remote/NetRasSettings.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/Sockets.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 

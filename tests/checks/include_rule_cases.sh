@@ -8,8 +8,8 @@ tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 
 headers=(platform/Registry.h platform/window/CWnd.h platform/eventlog/EventSyslog.h
-         platform/registry/KeyPath.h devices/sim/Board.h core/CQV_Registry.h monitor/CMonitorDlg.h
-         config/CPropSheet.h tools/qvreg/RegText.h tests/support/TempStateDir.h
+         platform/registry/KeyPath.h devices/sim/Board.h settings/CQV_Registry.h monitor/CMonitorDlg.h
+         core/CQV_Beep.h config/CPropSheet.h tools/qvreg/RegText.h tests/support/TempStateDir.h
          monitor/remote/CEcomLink.h monitor/remote/wire/Datagram.h monitor/remote/service/EcomHandler.h)
 for h in "${headers[@]}"; do
     mkdir -p "$tree/$(dirname "$h")"
@@ -23,7 +23,7 @@ done
 cases=(
     "pass core/CQV_Event.cpp              \"platform/Registry.h\""
     "pass core/CQV_Event.cpp              \"devices/sim/Board.h\""
-    "pass monitor/CMonitorDlg.cpp         \"core/CQV_Registry.h\""
+    "pass monitor/CMonitorDlg.cpp         \"settings/CQV_Registry.h\""
     "pass tools/qvshot/Scenes.cpp         \"monitor/CMonitorDlg.h\""
     "pass devices/sim/Board.cpp           \"Board.h\""
     "pass platform/eventlog/EventLog.cpp  \"platform/registry/KeyPath.h\""
@@ -34,10 +34,16 @@ cases=(
     "pass tools/qvremote/main.cpp         \"monitor/remote/wire/Datagram.h\""
     "pass monitor/remote/CEcom.cpp        \"monitor/remote/service/EcomHandler.h\""
     "pass tests/fuzz/EcomFuzz.cpp         \"monitor/remote/service/EcomHandler.h\""
-    "fail platform/Registry.cpp           \"core/CQV_Registry.h\""
+    "fail platform/Registry.cpp           \"settings/CQV_Registry.h\""
     "fail platform/Shell.cpp              \"platform/window/CWnd.h\""
     "fail devices/qvdrvio/CQV_Ioctl.cpp   \"platform/window/CWnd.h\""
-    "fail core/CQV_Registry.cpp           \"monitor/CMonitorDlg.h\""
+    "fail settings/CQV_Registry.cpp       \"monitor/CMonitorDlg.h\""
+    "fail settings/CQV_Registry.cpp       \"core/CQV_Beep.h\""
+    "fail settings/CQV_Registry.cpp       \"platform/window/CWnd.h\""
+    "fail settings/StoreHealth.cpp        <QString>"
+    "fail tools/qvreg/Defaults.cpp        \"core/CQV_Beep.h\""
+    "pass tools/qvreg/Defaults.cpp        \"settings/CQV_Registry.h\""
+    "pass core/CQV_Event.cpp              \"settings/CQV_Registry.h\""
     "fail monitor/CMonitorDlg.cpp         \"config/CPropSheet.h\""
     "fail tools/qvreg/main.cpp            \"monitor/CMonitorDlg.h\""
     "fail tools/qvsim/main.cpp            \"tools/qvreg/RegText.h\""

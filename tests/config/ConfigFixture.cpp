@@ -1,8 +1,8 @@
 #include "ConfigFixture.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/Registry.h"
 #include "platform/window/ModalScript.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstring>
 

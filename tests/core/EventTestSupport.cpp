@@ -1,9 +1,9 @@
 #include "tests/core/EventTestSupport.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/EventLogReader.h"
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstdio>
 #include <cstdlib>

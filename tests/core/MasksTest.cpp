@@ -1,7 +1,7 @@
-#include "core/CQV_Registry.h"
 #include "core/CQV_Reset.h"
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
+#include "settings/CQV_Registry.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/CQV_Alarm.h"
 #include "core/CQV_Led.h"
-#include "core/CQV_Registry.h"
 #include "devices/sim/Board.h"
+#include "settings/CQV_Registry.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 programs=(qvwatch qvreg qvsim qvevents qvremote)
 [ -x "$build/bin/qvconfig" ] && programs+=(qvconfig)
 expected=(/etc/xdg/autostart/qvwatch.desktop /usr/share/qv3820/qv3820-sample.reg /usr/share/qv3820/board.conf.example
-    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so)
+    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so /usr/lib/qv3820/libqvsettings.so)
 for p in "${programs[@]}"; do expected+=("/usr/bin/$p" "/usr/share/man/man1/$p.1.gz"); done
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files" || fail "the package lacks $f"; done
 grep -E '\.so' "$work/files" | grep -v '^/usr/lib/qv3820/' && fail "libraries outside /usr/lib/qv3820"

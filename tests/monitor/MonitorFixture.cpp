@@ -1,9 +1,9 @@
 #include "MonitorFixture.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/MonitorIds.h"
 #include "platform/Registry.h"
 #include "platform/window/ModalScript.h"
+#include "settings/CQV_Registry.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,10 +2,10 @@
 // watchdog reload per poll, and a one-shot timer that never lets two polls overlap.
 #include "MonitorFixture.h"
 
-#include "core/StoreHealth.h"
 #include "monitor/MonitorIds.h"
 #include "platform/EventLog.h"
 #include "platform/window/MessagePump.h"
+#include "settings/StoreHealth.h"
 #include "tests/support/SyslogSink.h"
 
 #include <fstream>

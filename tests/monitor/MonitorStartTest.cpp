@@ -3,10 +3,10 @@
 #include "ChildProcess.h"
 #include "MonitorFixture.h"
 
-#include "core/CQV_Registry.h"
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
+#include "settings/CQV_Registry.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,6 @@
 // qvreg defaults: the settings layout's defaults, the one command that needs the system's core.
-#include "core/CQV_Registry.h"
-#include "core/RegistryLayout.h"
+#include "settings/CQV_Registry.h"
+#include "settings/RegistryLayout.h"
 #include "tools/qvreg/Commands.h"
 
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "config/CQV_PropertyPageWDT.h"
 #include "config/CQV_PropertySheet.h"
 #include "config/ConfigIds.h"
-#include "core/CQV_Registry.h"
 #include "devices/sim/Board.h"
 #include "platform/Sockets.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/ModalScript.h"
 #include "platform/window/WindowGrab.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,6 @@
 #include "MonitorShot.h"
 #include "Scenes.h"
 
-#include "core/CQV_Registry.h"
 #include "devices/sim/Board.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -12,6 +11,7 @@
 #include "platform/window/FakeTray.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/WindowGrab.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstdio>
 #include <cstdlib>

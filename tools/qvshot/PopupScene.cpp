@@ -7,10 +7,10 @@
 #include "core/ActionTiming.h"
 #include "core/CQV_Event.h"
 #include "core/CQV_PopupMsgbox.h"
-#include "core/CQV_Registry.h"
 #include "devices/sim/Board.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/WindowGrab.h"
+#include "settings/CQV_Registry.h"
 
 #include <cstdio>
 #include <cstdlib>

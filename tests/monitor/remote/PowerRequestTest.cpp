@@ -5,8 +5,8 @@
 #include "tests/monitor/MonitorFixture.h"
 #include "tests/support/TempStateDir.h"
 
-#include "core/CQV_Registry.h"
 #include "platform/Processes.h"
+#include "settings/CQV_Registry.h"
 
 #include <gtest/gtest.h>
 

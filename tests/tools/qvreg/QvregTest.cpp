@@ -1,6 +1,6 @@
 // qvreg, run as the operator runs it: the built program in a fresh state folder, its output and
 // exit status checked.
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 #include "tests/platform/registry/Unprivileged.h"
 #include "tests/support/TempStateDir.h"
 

@@ -1,7 +1,7 @@
 // The self-contained readers: inverted outputs, driver-open retries, turn-off entries, the core
 // voltage window and the power scheme's disk turn-off time.
-#include "core/CQV_Registry.h"
-#include "tests/core/registry/SettingsFixture.h"
+#include "settings/CQV_Registry.h"
+#include "tests/settings/registry/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/DriverCheck.h"
+#include "settings/DriverCheck.h"
 
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "core/StoreHealth.h"
+#include "settings/StoreHealth.h"
 
 #include "platform/Registry.h"
 #include "platform/StateDir.h"

@@ -1,7 +1,7 @@
 // A store that cannot be read is told apart from a value that is missing: reads note the failure,
 // the start-up check names the problem.
-#include "core/StoreHealth.h"
-#include "core/CQV_Registry.h"
+#include "settings/StoreHealth.h"
+#include "settings/CQV_Registry.h"
 #include "tests/platform/registry/Unprivileged.h"
 #include "tests/support/TempStateDir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings store object: bound to one key below HKEY_LOCAL_MACHINE "SOFTWARE\QV3820\" when
 // constructed; a value of that key is chosen by (key name, access number) through SetRegAccessKey
-// (layout in core/RegistryLayout.cpp); Read copies its text into m_szRegBuff, Write stores the
+// (layout in settings/RegistryLayout.cpp); Read copies its text into m_szRegBuff, Write stores the
 // buffer. Nothing is cached: callers make a fresh object for every decision, so a change saved by
 // the settings program counts at the monitor's next poll. Operations return the registry status
 // (0 success, 2 not found ...); the accessors with a key condition return 1 without reading.

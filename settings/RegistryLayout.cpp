@@ -1,4 +1,4 @@
-#include "core/RegistryLayout.h"
+#include "settings/RegistryLayout.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
 // The defaults walk: every setting of the layout that cannot be read is written with its default.
-#include "core/CQV_Registry.h"
-#include "core/RegistryLayout.h"
+#include "settings/CQV_Registry.h"
+#include "settings/RegistryLayout.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
-qv_add_test(core_registry_tests
+qv_add_test(settings_registry_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/registry/CQV_RegistryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/DefaultSettingsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/RegistryReadersTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/registry/StoreHealthTest.cpp
-    LIBS qvcore SQLite::SQLite3)
+    LIBS qvsettings SQLite::SQLite3)

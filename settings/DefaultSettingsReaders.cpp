@@ -1,6 +1,6 @@
 // Settings operations that compute rather than store: the CPU core-voltage window from a VID code
 // and the hard-disk turn-off time of the power scheme.
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The defaults walk: an empty store gets the whole layout, existing values are never touched,
 // unreadable ones are replaced, and a store that cannot be written does not stop it.
-#include "core/CQV_Registry.h"
-#include "core/RegistryLayout.h"
-#include "tests/core/registry/SettingsFixture.h"
+#include "settings/CQV_Registry.h"
+#include "settings/RegistryLayout.h"
 #include "tests/platform/registry/Unprivileged.h"
+#include "tests/settings/registry/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/CQV_Registry.h"
+#include "settings/CQV_Registry.h"
 
-#include "core/RegistryLayout.h"
-#include "core/StoreHealth.h"
+#include "settings/RegistryLayout.h"
+#include "settings/StoreHealth.h"
 
 #include <algorithm>
 #include <climits>

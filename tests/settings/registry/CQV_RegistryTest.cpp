@@ -1,7 +1,7 @@
 // CQV_Registry's value layout, Read and Write, the flag rule and the accessors' key conditions.
-#include "core/CQV_Registry.h"
-#include "core/RegistryLayout.h"
-#include "tests/core/registry/SettingsFixture.h"
+#include "settings/CQV_Registry.h"
+#include "settings/RegistryLayout.h"
+#include "tests/settings/registry/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
