@@ -2,8 +2,7 @@
 // except shutdown, on the simulated board in a temporary state folder.
 // BM_EventPoll: CPU time per poll once the first poll has started the actions, so each later poll
 // re-reads every setting, asks the driver and gives every failing channel to the event engine,
-// which finds its actions latched; quiet:0 with QV_QUIET_POLL=0 (every board call and every
-// setting read on its own, every control set).
+// which finds its actions latched.
 // BM_FirstFailingPoll: wall time of the first poll of an error period, which writes every channel's
 // error and action records (69) to the event log; each iteration begins a new period with the
 // operator's Reset (target: under 10 ms). With event_log:0 the items' "Event" settings are off, so
@@ -76,7 +75,6 @@ bool SetUpFailingMonitor(benchmark::State& state, qv::sim::Board& board, qv::ben
 }
 
 void BM_EventPoll(benchmark::State& state) {
-    const qv::bench::QuietPollFor quiet(state.range(1) != 0);
     qv::sim::Board board;
     qv::bench::BenchMonitor monitor(state.range(0) == 1);
     if (!SetUpFailingMonitor(state, board, monitor))
@@ -98,11 +96,9 @@ void BM_EventPoll(benchmark::State& state) {
     state.counters["first_poll_records"] = static_cast<double>(recordsBefore - recordsAtStart);
 }
 BENCHMARK(BM_EventPoll)
-    ->ArgNames({"supervisor", "quiet"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->ArgName("supervisor")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

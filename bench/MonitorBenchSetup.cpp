@@ -1,7 +1,6 @@
 #include "bench/MonitorBenchSetup.h"
 
 #include "bench/BenchStateDir.h"
-#include "platform/QuietPoll.h"
 #include "platform/Registry.h"
 #include "settings/CQV_Registry.h"
 
@@ -29,14 +28,6 @@ int RunInTempStateDir(int argc, char** argv) {
         QApplication qt(argc, argv);
         return RunBenchmarks(argc, argv);
     });
-}
-
-QuietPollFor::QuietPollFor(bool on) : m_before(qv::QuietPoll()) {
-    qv::SetQuietPoll(on);
-}
-
-QuietPollFor::~QuietPollFor() {
-    qv::SetQuietPoll(m_before);
 }
 
 BenchMonitor::BenchMonitor(bool supervisor) {

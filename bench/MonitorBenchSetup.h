@@ -18,18 +18,6 @@ void SetSetting(const char* key, const char* name, const char* text);
 // temporary folder (removed afterwards) and an offscreen QApplication. Returns the exit status.
 int RunInTempStateDir(int argc, char** argv);
 
-// The quiet poll on or off for one benchmark (QV_QUIET_POLL as it was before, afterwards).
-class QuietPollFor {
-public:
-    explicit QuietPollFor(bool on);
-    ~QuietPollFor();
-    QuietPollFor(const QuietPollFor&) = delete;
-    QuietPollFor& operator=(const QuietPollFor&) = delete;
-
-private:
-    bool m_before;
-};
-
 class BenchMonitor {
 public:
     // Supervisor or user mode by the command line; missing settings get their defaults.

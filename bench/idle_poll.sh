@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# CPU time per poll of an idle qvwatch, the whole process: two monitors in supervisor mode, nothing
-# failing, each on a temporary state folder of its own with the simulated board, run side by side
-# for SECONDS after a warm-up: one as built (the quiet poll), one with QV_QUIET_POLL=0 (every
-# control set, every board call and every setting read on its own, as before). Offscreen, then
-# under Xvfb when it is installed (the window drawn on a real X server).
+# CPU time per poll of an idle qvwatch, the whole process: a monitor in supervisor mode, nothing
+# failing, on a temporary state folder of its own with the simulated board, for SECONDS after a
+# warm-up. Offscreen, then under Xvfb when it is installed (the window drawn on a real X server).
 #
 # CPU is the process's own clock (every thread, finished ones included: the total of
 # /proc/PID/stat's utime and stime, in nanoseconds instead of clock ticks); polls are the board's
 # watchdog reloads, one per poll. /proc/PID/stat's figure, in ticks, is shown beside it.
-# Target: under 0.6 ms per poll for the quiet poll. Exit status 1 when it is missed.
+# Target: under 0.6 ms per poll. Exit status 1 when it is missed.
 #   bench/idle_poll.sh [SECONDS] [BUILD_DIR]      (default: 60 s, build)
-#   QV_BENCH_CPU=N pins both monitors to CPU N (taskset), so both see the same core.
+#   QV_BENCH_CPU=N pins the monitor to CPU N (taskset).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -88,35 +86,26 @@ per_poll() {
 }
 
 status=0
-# measure LABEL [ENV...]: the two monitors side by side with the display the environment gives.
+# measure LABEL [ENV...]: the monitor with the display the environment gives.
 measure() {
     local label="$1"
     shift
-    local states=("$work/$label-quiet" "$work/$label-plain") pids=() i
-    start_monitor "${states[0]}" "$@"
-    pids[0]=$started
-    start_monitor "${states[1]}" QV_QUIET_POLL=0 "$@"
-    pids[1]=$started
-    monitors=("${pids[@]}")
-    for i in 0 1; do wait_polling "${states[$i]}" "${pids[$i]}"; done
+    local state="$work/$label" pid
+    start_monitor "$state" "$@"
+    pid=$started
+    monitors=("$pid")
+    wait_polling "$state" "$pid"
     sleep "$warmup"
-    local cpu0=() stat0=() polls0=() result=()
-    for i in 0 1; do
-        cpu0[$i]="$(cpu_seconds "${pids[$i]}")"
-        stat0[$i]="$(stat_seconds "${pids[$i]}")"
-        polls0[$i]="$(sim "${states[$i]}" watchdog.reloads)"
-    done
+    local cpu0 stat0 polls0 result
+    cpu0="$(cpu_seconds "$pid")"
+    stat0="$(stat_seconds "$pid")"
+    polls0="$(sim "$state" watchdog.reloads)"
     sleep "$seconds"
-    for i in 0 1; do
-        result[$i]="$(per_poll "${pids[$i]}" "${states[$i]}" "${cpu0[$i]}" "${stat0[$i]}" "${polls0[$i]}")"
-    done
-    printf '%-10s quiet poll:       %s\n' "$label" "${result[0]}"
-    printf '%-10s QV_QUIET_POLL=0:  %s\n' "$label" "${result[1]}"
-    awk -v x="${result[0]%% *}" 'BEGIN { exit !(x < 0.6) }' || status=1
-    for i in 0 1; do
-        kill -TERM "${pids[$i]}" 2>/dev/null || true
-        wait "${pids[$i]}" 2>/dev/null || true
-    done
+    result="$(per_poll "$pid" "$state" "$cpu0" "$stat0" "$polls0")"
+    printf '%-10s %s\n' "$label" "$result"
+    awk -v x="${result%% *}" 'BEGIN { exit !(x < 0.6) }' || status=1
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     monitors=()
 }
 
@@ -134,5 +123,5 @@ if command -v Xvfb >/dev/null; then
 else
     echo "Xvfb: not installed, skipped"
 fi
-echo "target: the quiet poll under 0.6 ms per poll"
+echo "target: under 0.6 ms per poll"
 exit "$status"

@@ -5,6 +5,7 @@
 #include "monitor/MonitorMessages.h"
 #include "platform/NamedMutex.h"
 #include "platform/Sockets.h"
+#include "platform/window/MessagePump.h"
 #include "platform/window/TerminationSignals.h"
 #include "settings/CQV_Registry.h"
 #include "settings/StoreHealth.h"
@@ -47,6 +48,9 @@ int CMonitorApp::IsSupervisorMode() const {
 
 BOOL CMonitorApp::InitInstance() {
     Enable3dControls();
+    // Until the window exists SIGTERM and SIGINT are a quit request, which ends the start-up's
+    // waits; a start ended so ends cleanly, as the running monitor does.
+    qv::window::RouteTerminationSignals(0, 0);
 
     // One monitor per machine. A second one says so and leaves the first alone.
     if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
@@ -74,8 +78,11 @@ BOOL CMonitorApp::InitInstance() {
     }
 
     g_pMonitorDlg = new CMonitorDlg(m_pMainWnd);
-    if (g_pMonitorDlg->InitDriver() != 1)
-        return FALSE; // the operator was told; the quit is asked for
+    const int nDriver = g_pMonitorDlg->InitDriver();
+    if (nDriver != 1 || qv::window::QuitRequested()) {
+        m_bEndedBySignal = nDriver != 0; // else the operator was told and the quit is asked for
+        return FALSE;
+    }
     g_pMonitorDlg->Create();
     m_pMainWnd = g_pMonitorDlg;
     // SIGTERM and SIGINT end the monitor the way a confirmed Close does.
@@ -98,5 +105,5 @@ int CMonitorApp::ExitInstance() {
         ReleaseMutex(m_hMutex);
     const int quitCode = CWinApp::ExitInstance();
     // Every start that ends early has told the operator why; the exit status says it to scripts.
-    return m_bStarted ? quitCode : 1;
+    return m_bStarted || m_bEndedBySignal ? quitCode : 1;
 }

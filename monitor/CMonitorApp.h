@@ -22,6 +22,8 @@ public:
 private:
     // Set once the start-up got through; a start that ended on an error message exits 1.
     bool m_bStarted = false;
+    // A termination signal ended the start-up: a clean end.
+    bool m_bEndedBySignal = false;
 };
 
 // The main window once it is created; null before.

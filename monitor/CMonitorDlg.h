@@ -24,11 +24,11 @@
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
 #include "core/ChannelTable.h"
-#include "devices/common/PollScope.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/MetricsSnapshot.h"
 #include "monitor/MetricsWriter.h"
+#include "monitor/PollContext.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
@@ -38,7 +38,6 @@
 #include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
-#include "platform/window/DisplayBatch.h"
 
 #include <chrono>
 #include <functional>
@@ -60,7 +59,8 @@ public:
     virtual BOOL Create();
 
     // Before the window exists: opens the drivers (with retries) and checks the version; 1 when the
-    // monitor may run. On 0 the operator was told and the quit is asked for.
+    // monitor may run. On 0 the operator was told and the quit is asked for; -1 when a quit (a
+    // termination signal) ended the wait for the driver.
     int InitDriver();
     // First display, tray icon and first poll timer; at start and after every Reset.
     void StartMonitoring();
@@ -215,7 +215,7 @@ private:
     void AddSmartRow(int nDisk, int nError);
     // Shows a modal box from inside the poll. The poll's timer is killed while it runs, so a
     // keeper timer reloads the watchdog once a second until the box is closed, and the poll's
-    // settings snapshot is let go meanwhile.
+    // context is let go meanwhile.
     int ModalFromPoll(const std::function<int()>& box);
 
     void FreeSmartSettings();
@@ -230,9 +230,7 @@ private:
     void RemoteServiceRuns();
     qv::remote::RemoteTrouble m_RemoteTrouble;
 
-    std::optional<qv::RegistryReadScope> m_pollSettings;   // the poll's snapshot of the settings
-    std::optional<qv::dev::PollScope> m_pollBoard;         // the poll's reads of the board, grouped
-    std::optional<qv::window::DisplayBatch> m_pollDisplay; // the poll's box changes, shown at its end
+    qv::monitor::PollContext m_poll{*this}; // open from a poll's first step to its last
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 

@@ -1,9 +1,9 @@
 // CMonitorDlg: one poll, once a second on the window thread. The timer is one-shot: killed at the
 // poll's start, re-armed at its end, so two polls never overlap and a long poll only delays the
-// next one. The whole poll reads the settings inside one read transaction, so each read costs no
-// transaction of its own, and marks its driver calls as one poll of the board (PollScope), which
-// may group them likewise; both end before the timer is re-armed, and a change saved meanwhile is
-// seen by the next poll. The boxes change at the poll's end (DisplayBatch), and only those whose
+// next one. The whole poll runs in its PollContext: the settings inside one read transaction, so
+// each read costs no transaction of its own, and its driver calls marked as one poll of the board,
+// which may group them likewise; both end before the timer is re-armed, and a change saved
+// meanwhile is seen by the next poll. The boxes change at the poll's end, and only those whose
 // word or state differs from what they showed before it. At its end the poll flushes the event
 // log: records that a locked log held back are written, and the poll's records are handed to the
 // log's own thread for the disk.
@@ -24,14 +24,10 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
         ReloadWatchdog(); // a box opened from the poll is open
         return;
     }
-    m_pollSettings.emplace();
-    m_pollBoard.emplace();
-    m_pollDisplay.emplace(m_hWnd);
+    m_poll.Open(m_hWnd);
     m_metrics = {};
     const int nShutdown = Poll(); // 2 to 17, then the metrics file
-    m_pollDisplay.reset();
-    m_pollBoard.reset();
-    m_pollSettings.reset();
+    m_poll.Close();
     qv::FlushEventLog();
     PollSettingsStore();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
@@ -48,22 +44,17 @@ void CMonitorDlg::ReloadWatchdog() {
     m_lastReload = std::chrono::steady_clock::now();
 }
 
+// The box may stay open for minutes: the poll's timer is killed meanwhile, so the keeper reloads
+// the watchdog, and the poll's context is let go (PollContext::WhileReleased).
 int CMonitorDlg::ModalFromPoll(const std::function<int()>& box) {
-    const bool bInPoll = m_pollSettings.has_value();
-    if (!bInPoll)
+    if (!m_poll.IsOpen())
         return box();
-    // The box may stay open for minutes: the snapshots would hold back every later setting and
-    // every change of the board, and the window shows what the poll found before the box opens.
-    m_pollDisplay.reset();
-    m_pollBoard.reset();
-    m_pollSettings.reset();
-    SetTimer(kWatchdogKeeperTimerId, kPollMs);
-    const int result = box();
-    KillTimer(kWatchdogKeeperTimerId);
-    m_pollSettings.emplace();
-    m_pollBoard.emplace();
-    m_pollDisplay.emplace(m_hWnd);
-    return result;
+    return m_poll.WhileReleased([&] {
+        SetTimer(kWatchdogKeeperTimerId, kPollMs);
+        const int result = box();
+        KillTimer(kWatchdogKeeperTimerId);
+        return result;
+    });
 }
 
 int CMonitorDlg::Poll() {

@@ -5,9 +5,10 @@
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
-#include "platform/Sleep.h"
+#include "platform/window/MessagePump.h"
 #include "settings/DriverCheck.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -22,9 +23,12 @@ constexpr unsigned int kTrayIconId = 0;
 
 int CMonitorDlg::InitDriver() {
     const qv::DriverRetry retry = qv::ReadDriverRetry();
-    // At most "Retry" + 1 attempts, each failed one followed by a wait.
+    // At most "Retry" + 1 attempts, each failed one followed by a wait. The wait runs the queue,
+    // so a termination signal ends it, and the start, at once.
     for (int nCount = 0; GetDrvHandle() != 0;) {
-        Sleep(retry.waitMs);
+        const int waitMs = static_cast<int>(std::min<unsigned>(retry.waitMs, INT_MAX));
+        if (qv::window::PumpMessagesUntil(qv::window::QuitRequested, waitMs))
+            return -1;
         if (++nCount > retry.retries) {
             ShowMessage(Message::DriverNotFound);
             PostQuitMessage(0);

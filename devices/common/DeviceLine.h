@@ -24,8 +24,4 @@ private:
     bool m_open = false;
 };
 
-// Where this process's last open call reached the board (empty before the first): the board
-// that the calls of a poll go to, so that PollScope groups that one without locating it anew.
-std::string LastOpenedBoard();
-
 } // namespace qv::dev

@@ -3,12 +3,32 @@
 #include "devices/common/DriverCall.h"
 #include "platform/WinTypes.h"
 
+#include <utility>
+
 using qv::dev::BoardInterface;
 using qv::dev::ReadInto;
 using qv::dev::Run;
 
 CQV_Ioctl::~CQV_Ioctl() {
+    EndPoll();
     m_DrvLine.Close();
+}
+
+int CQV_Ioctl::BeginPoll() {
+    if (m_pPollBoard)
+        return 0;
+    m_pPollBoard = m_DrvLine.Board();
+    if (!m_pPollBoard)
+        return 0;
+    m_pPollBoard->BeginPoll();
+    return 1;
+}
+
+int CQV_Ioctl::EndPoll() {
+    if (!m_pPollBoard)
+        return 0;
+    std::exchange(m_pPollBoard, nullptr)->EndPoll();
+    return 1;
 }
 
 int CQV_Ioctl::GetDrvHandle() {

@@ -49,4 +49,14 @@ public:
 
     // Sounds the board's buzzer; returns at once.
     virtual int StartInsideBuzzer(int nFrequency, int nDuration);
+
+    // One poll: the calls made on this thread between the two (on any of the process's driver
+    // handles, which reach the same board) may be answered from one reading of the board, which
+    // still sees every change made before BeginPoll. BeginPoll returns 1 when the poll began, 0
+    // on a handle that is not open or while a poll is open; EndPoll 1 when it ended one.
+    virtual int BeginPoll();
+    virtual int EndPoll();
+
+private:
+    qv::dev::BoardInterface* m_pPollBoard = nullptr; // the board of the open poll
 };

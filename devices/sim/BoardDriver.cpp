@@ -28,8 +28,7 @@ int Bit(int v) {
 } // namespace
 
 void BoardDriver::BeginPoll() {
-    if (QuietPoll())
-        m_store.BeginStretch();
+    m_store.BeginStretch();
 }
 
 void BoardDriver::EndPoll() {

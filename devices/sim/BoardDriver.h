@@ -4,7 +4,6 @@
 // call (a bad argument, a missing device, an injected fault, a database error).
 #include "BoardStore.h"
 #include "devices/common/BoardInterface.h"
-#include "platform/QuietPoll.h"
 
 #include <cstdint>
 
@@ -14,8 +13,7 @@ class BoardDriver final : public dev::BoardInterface {
 public:
     explicit BoardDriver(BoardStore& store) : m_store(store) {}
 
-    // A poll's reads share a read transaction and each row is read once (BoardStore's stretch);
-    // with QV_QUIET_POLL=0 every call is a transaction of its own.
+    // A poll's reads share a read transaction and each row is read once (BoardStore's stretch).
     void BeginPoll() override;
     void EndPoll() override;
 
@@ -86,8 +84,7 @@ private:
     // read, is true. The monitor hands the same masks every second; they need no write.
     template <class F> bool Holds(Call call, F&& holds) {
         bool same = false;
-        return QuietPoll() &&
-               Ask(call,
+        return Ask(call,
                    [&] {
                        same = holds();
                        return true;

@@ -1,6 +1,5 @@
 #include "platform/registry/Connection.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
@@ -250,7 +249,7 @@ std::optional<sqlite3_int64> Connection::AskDataVersion() {
 // own commits drop the cache as they begin (BeginWrite).
 void Connection::CheckCache() {
     m_cacheUsable = false;
-    if (!m_readOpen || !m_viewVersion || !QuietPoll()) {
+    if (!m_readOpen || !m_viewVersion) {
         DropCache();
         return;
     }

@@ -1,6 +1,5 @@
 #include "platform/window/ControlWidgets.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/window/CButton.h"
 #include "platform/window/CComboBox.h"
 #include "platform/window/CEdit.h"
@@ -370,32 +369,31 @@ void SetControlText(WindowRecord& r, const QString& text) {
         r.heldText = text;
         return;
     }
-    const bool quiet = QuietPoll();
     if (!r.child) {
-        if (!quiet || w->windowTitle() != text)
+        if (w->windowTitle() != text)
             w->setWindowTitle(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        if (!quiet || b->text() != text)
+        if (b->text() != text)
             b->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w); l && r.kind == ControlKind::Static) {
-        if (!quiet || l->text() != text)
+        if (l->text() != text)
             l->setText(text);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!quiet || e->text() != text) {
+        if (e->text() != text) {
             if (auto* edit = dynamic_cast<EditWidget*>(e))
                 edit->SetProgramText(text);
             else
                 e->setText(text);
         }
-        if (!quiet || e->cursorPosition() != 0 || e->hasSelectedText())
+        if (e->cursorPosition() != 0 || e->hasSelectedText())
             e->setCursorPosition(0); // a text wider than the box shows its beginning
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        if (!quiet || g->title() != text)
+        if (g->title() != text)
             g->setTitle(text);
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
-        if (!quiet || c->currentText() != text)
+        if (c->currentText() != text)
             c->setEditText(text);
-    } else if (!quiet || w->windowTitle() != text) {
+    } else if (w->windowTitle() != text) {
         w->setWindowTitle(text);
     }
 }
@@ -426,7 +424,7 @@ void SetControlEnabled(WindowRecord& r, bool enabled) {
         r.heldEnabled = enabled;
         return;
     }
-    if (!QuietPoll() || w->testAttribute(Qt::WA_ForceDisabled) == enabled)
+    if (w->testAttribute(Qt::WA_ForceDisabled) == enabled)
         w->setEnabled(enabled);
 }
 

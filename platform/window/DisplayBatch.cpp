@@ -1,6 +1,5 @@
 #include "platform/window/DisplayBatch.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/window/ControlWidgets.h"
 #include "platform/window/WindowTable.h"
 
@@ -27,7 +26,7 @@ bool HoldForBatch(WindowRecord& r) {
 }
 
 DisplayBatch::DisplayBatch(HWND dialog) {
-    m_open = !g_batch && QuietPoll() && OnWindowThread();
+    m_open = !g_batch && OnWindowThread();
     if (m_open)
         g_batch = new Batch{dialog, {}};
 }

@@ -4,7 +4,7 @@
 // batch closes and only where what it is to show then differs from what it shows. A poll that
 // sets a box to one word and later in the same poll back to the word it showed repaints nothing.
 // Reads through the window layer (GetWindowText, IsWindowEnabled) see the kept values, so the
-// program cannot tell. Open only while QuietPoll() is on; batches do not nest.
+// program cannot tell. Batches do not nest.
 #include "platform/WinTypes.h"
 
 namespace qv::window {
@@ -17,7 +17,7 @@ public:
     DisplayBatch& operator=(const DisplayBatch&) = delete;
 
 private:
-    bool m_open = false; // this one holds (quiet poll on, none open already, window thread)
+    bool m_open = false; // this one holds (none open already, window thread)
 };
 
 } // namespace qv::window

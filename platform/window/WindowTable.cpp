@@ -1,6 +1,5 @@
 #include "platform/window/WindowTable.h"
 
-#include "platform/QuietPoll.h"
 #include "platform/window/CWnd.h"
 #include "platform/window/KeyRouting.h"
 #include "platform/window/MessageQueue.h"
@@ -100,12 +99,6 @@ WindowRecord* FindChild(HWND parent, UINT id) {
     WindowRecord* p = FindWindow(parent);
     if (!p)
         return nullptr;
-    if (!QuietPoll()) { // the plain path, for comparison: a walk through the children
-        for (HWND h : p->children)
-            if (WindowRecord* c = FindWindow(h); c && c->id == id)
-                return c;
-        return nullptr;
-    }
     const auto it = p->childById.find(id);
     return it == p->childById.end() ? nullptr : FindWindow(it->second);
 }

@@ -1,7 +1,6 @@
 // The device libraries on a backend that is not the simulated board: what they ask of the board
 // interface and how they turn its answers into the results of their interfaces.
 #include "devices/common/BoardBackend.h"
-#include "devices/common/PollScope.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "devices/qvsmart/QvSmart.h"
@@ -217,7 +216,7 @@ TEST_F(BackendSeamTest, EachCallAsksForTheCallingThreadsBoard) {
     EXPECT_EQ(Backend().Threads().count(worker), 1u);
 }
 
-TEST_F(BackendSeamTest, APollScopeBeginsAndEndsThePoll) {
+TEST_F(BackendSeamTest, ADriversPollBeginsAndEndsThePollOfItsBoard) {
     {
         InSequence order;
         EXPECT_CALL(m_board, BeginPoll());
@@ -227,16 +226,31 @@ TEST_F(BackendSeamTest, APollScopeBeginsAndEndsThePoll) {
     EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
     CQV_Ioctl drv;
     ASSERT_EQ(drv.GetDrvHandle(), 0);
-    {
-        qv::dev::PollScope poll;
-        int state = 0;
-        EXPECT_EQ(drv.GetEvent(2, &state), 1);
-    }
+    ASSERT_EQ(drv.BeginPoll(), 1);
+    EXPECT_EQ(drv.BeginPoll(), 0) << "polls do not nest";
+    int state = 0;
+    EXPECT_EQ(drv.GetEvent(2, &state), 1);
+    EXPECT_EQ(drv.EndPoll(), 1);
+    EXPECT_EQ(drv.EndPoll(), 0);
 }
 
-TEST_F(BackendSeamTest, APollScopeWithoutABoardDoesNothing) {
-    Backend().Serve(nullptr);
-    qv::dev::PollScope poll; // no board to reach: nothing to call, nothing to fail
+// A driver that is not open reaches no board: the poll is refused and the board is not asked.
+TEST_F(BackendSeamTest, APollOnADriverNotOpenAsksNoBoard) {
+    EXPECT_CALL(m_board, BeginPoll()).Times(0);
+    EXPECT_CALL(m_board, EndPoll()).Times(0);
+    CQV_Ioctl drv;
+    EXPECT_EQ(drv.BeginPoll(), 0);
+    EXPECT_EQ(drv.EndPoll(), 0);
+}
+
+// A poll still open when the driver goes ends with it.
+TEST_F(BackendSeamTest, APollOpenAtTheDriversEndIsEnded) {
+    EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
+    EXPECT_CALL(m_board, BeginPoll());
+    EXPECT_CALL(m_board, EndPoll());
+    CQV_Ioctl drv;
+    ASSERT_EQ(drv.GetDrvHandle(), 0);
+    EXPECT_EQ(drv.BeginPoll(), 1);
 }
 
 } // namespace

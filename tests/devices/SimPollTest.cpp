@@ -1,7 +1,7 @@
-// One poll's driver calls on the simulated board (PollScope): what the poll sees of changes made
-// by another process, by its own writes and by a countdown running out, and the masks it hands
-// every second. A second Board on the same file is the other process: a connection of its own.
-#include "devices/common/PollScope.h"
+// One poll's driver calls on the simulated board (the driver's BeginPoll to EndPoll): what the
+// poll sees of changes made by another process, by its own writes and by a countdown running
+// out, and the masks it hands every second. A second Board on the same file is the other process: a
+// connection of its own.
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/sim/Board.h"
 #include "platform/StoreWait.h"
@@ -17,7 +17,18 @@
 namespace {
 
 using namespace qv::sim;
-using qv::dev::PollScope;
+
+// The driver's calls from here to the end of the scope are one poll.
+class PollScope {
+public:
+    explicit PollScope(CQV_Ioctl& drv) : m_drv(drv) { EXPECT_EQ(m_drv.BeginPoll(), 1); }
+    ~PollScope() { m_drv.EndPoll(); }
+    PollScope(const PollScope&) = delete;
+    PollScope& operator=(const PollScope&) = delete;
+
+private:
+    CQV_Ioctl& m_drv;
+};
 
 class SimPollTest : public qv::test::StateDirTest {
 protected:
@@ -50,12 +61,12 @@ protected:
 
 TEST_F(SimPollTest, AChangeByAnotherProcessIsSeenByTheNextPoll) {
     {
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(Volt(2), 12000);
         ASSERT_TRUE(m_other.SetValue(2, 13500));
         ASSERT_TRUE(m_other.SetCallFailing(Call::GetCurrentTemp, true));
     }
-    PollScope next;
+    PollScope next(m_drv);
     EXPECT_EQ(Volt(2), 13500);
     EXPECT_EQ(Event(2), 1);
     int celsius = 0;
@@ -63,7 +74,7 @@ TEST_F(SimPollTest, AChangeByAnotherProcessIsSeenByTheNextPoll) {
 }
 
 TEST_F(SimPollTest, AWriteInAPollIsSeenByTheReadsAfterIt) {
-    PollScope poll;
+    PollScope poll(m_drv);
     EXPECT_EQ(Alarm(), 0);
     ASSERT_TRUE(m_other.SetValue(2, 13500)); // meanwhile, by another process
     ASSERT_EQ(m_drv.SetWarningOut(3, 1), 1);
@@ -75,24 +86,24 @@ TEST_F(SimPollTest, AWriteInAPollIsSeenByTheReadsAfterIt) {
 // commits leave data_version as it was, yet the next poll sees them.
 TEST_F(SimPollTest, ACallBetweenPollsIsSeenByTheNext) {
     {
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(Alarm(), 0);
         EXPECT_EQ(Volt(2), 12000);
     }
     ASSERT_EQ(m_drv.SetWarningOut(3, 1), 1);
     {
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(Alarm(), 1);
         ASSERT_EQ(m_drv.SetWarningOut(3, 0), 1);
     }
-    PollScope poll;
+    PollScope poll(m_drv);
     EXPECT_EQ(Alarm(), 0) << "a poll's own write is kept for the polls after it";
 }
 
 TEST_F(SimPollTest, ACountdownRunningOutDuringAPollIsSettledAtTheNextCall) {
     ASSERT_EQ(m_drv.SetWdtMask(3, 0), 1); // expiry switches the alarm output on
     ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
-    PollScope poll;
+    PollScope poll(m_drv);
     EXPECT_EQ(Event(11), 0);
     m_clock.Advance(5000);
     EXPECT_EQ(Event(11), 1);
@@ -113,7 +124,7 @@ TEST_F(SimPollTest, UnchangedMasksNeedNoWrite) {
     qv::test::StoreLock lock(Board::DefaultPath(), qv::test::StoreLock::Kind::Write);
     ASSERT_TRUE(lock.Held());
     {
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(m_drv.SetWdtMask(2, 0), 1);
         EXPECT_EQ(m_drv.SetWdtMask(3, 1), 1);
         EXPECT_EQ(m_drv.SetWdtResetMask(1), 1);
@@ -124,11 +135,11 @@ TEST_F(SimPollTest, UnchangedMasksNeedNoWrite) {
     }
     lock.Release();
     {
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(m_drv.SetWdtMask(3, 0), 1);
         ASSERT_TRUE(m_other.SetCallFailing(Call::SetResetMask, true));
     }
-    PollScope poll;
+    PollScope poll(m_drv);
     EXPECT_EQ(m_drv.SetResetMask(1), 0); // unchanged, yet made to fail
     const std::optional<BoardSnapshot> s = m_other.Snapshot();
     ASSERT_TRUE(s.has_value());
@@ -177,12 +188,12 @@ TEST_F(SimPollTest, EveryChangeBetweenPollsReachesTheNext) {
         ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
         ASSERT_TRUE(c.before(m_other));
         {
-            PollScope poll;
+            PollScope poll(m_drv);
             for (Call call : {Call::GetCurrentVolt, Call::GetEvent, Call::GetWarningOut})
                 read(call);
         }
         ASSERT_TRUE(c.change(m_other, m_clock));
-        PollScope poll;
+        PollScope poll(m_drv);
         EXPECT_EQ(read(Call::GetCurrentVolt), c.volt);
         EXPECT_EQ(read(Call::GetEvent), c.event11);
         EXPECT_EQ(read(Call::GetWarningOut), c.alarm);

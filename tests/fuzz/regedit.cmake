@@ -5,5 +5,5 @@ find_package(Threads REQUIRED)
 file(GLOB QV_FUZZ_REGISTRY_SOURCES ${QV_TOP}/platform/registry/*.cpp ${QV_TOP}/platform/sqlite/*.cpp)
 qv_fuzz_target(RegeditFuzz SOURCES ${QV_TOP}/tools/qvreg/Commands.cpp ${QV_TOP}/tools/qvreg/RegText.cpp
     ${QV_FUZZ_REGISTRY_SOURCES} ${QV_TOP}/platform/RegistryLimits.cpp ${QV_TOP}/platform/OneLine.cpp
-    ${QV_TOP}/platform/StateDir.cpp ${QV_TOP}/platform/StoreWait.cpp ${QV_TOP}/platform/QuietPoll.cpp)
+    ${QV_TOP}/platform/StateDir.cpp ${QV_TOP}/platform/StoreWait.cpp)
 target_link_libraries(RegeditFuzz PRIVATE SQLite::SQLite3 Threads::Threads)

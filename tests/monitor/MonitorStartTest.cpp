@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace qv::test;
 
@@ -206,6 +207,26 @@ TEST_F(MonitorStartTest, NoDriverEndsTheProgramWithExitOne) {
                   .find("msgbox: Error Message: The orvane driver not found. | Install the latest driver."),
               std::string::npos)
         << ReadFile(m_state.file("monitor.err"));
+    EXPECT_EQ(Snapshot().watchdog.reloads, 0);
+}
+
+// SIGTERM while the program waits for its driver ends it as at any other time: at once, exit 0,
+// the watchdog never started.
+TEST_F(MonitorStartTest, SigtermWhileWaitingForTheDriverEndsTheProgramCleanly) {
+    SetSetting("RETRY", "Retry", "2");
+    SetSetting("RETRY", "Wait", "60000");
+    ASSERT_TRUE(m_board->SetDriverPresent(false));
+    ChildProcess monitor({"qvwatch"}, {"QV_MSGBOX_ANSWER=1"}, m_state.file("monitor.err"));
+    ASSERT_TRUE(monitor.Started());
+    // The lock file is made just before the start-up's checks, the driver's first open soon after.
+    ASSERT_TRUE(qv::window::PumpMessagesUntil(
+        [&] { return std::filesystem::exists(m_state.file("ORVANE_MUTEX.mutex")); }, 10000));
+    qv::window::PumpMessagesFor(300);
+    ASSERT_TRUE(monitor.Running());
+    monitor.Signal(SIGTERM);
+    EXPECT_EQ(monitor.Wait(5000), 0) << ReadFile(m_state.file("monitor.err"));
+    EXPECT_EQ(ReadFile(m_state.file("monitor.err")).find("msgbox:"), std::string::npos)
+        << "no box for a start the operator ended";
     EXPECT_EQ(Snapshot().watchdog.reloads, 0);
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// What one poll of the monitor holds open from its first step to its last: the settings read
+// scope (every setting read once, from one snapshot), the board's poll on the monitoring driver
+// (its calls answered from one reading) and the display batch (the boxes change at the end, and
+// only where they differ). A modal box opened from the poll lets all three go while it is open,
+// through WhileReleased, so the box holds back no other process's change and the window shows
+// what the poll found; the poll takes them again when it is closed.
+#include "devices/qvdrvio/CQV_Ioctl.h"
+#include "platform/Registry.h"
+#include "platform/window/DisplayBatch.h"
+
+#include <functional>
+#include <optional>
+
+namespace qv::monitor {
+
+class PollContext {
+public:
+    // driver: the handle whose board the poll's calls reach; it outlives the context.
+    explicit PollContext(CQV_Ioctl& driver) : m_driver(driver) {}
+    ~PollContext() { Close(); }
+    PollContext(const PollContext&) = delete;
+    PollContext& operator=(const PollContext&) = delete;
+
+    // display: the dialog whose boxes the poll sets.
+    void Open(HWND display);
+    void Close(); // the boxes are set here, then the board's poll and the snapshot end
+    bool IsOpen() const { return m_open; }
+    // Runs box with the three let go when the poll is open, and takes them again after it.
+    int WhileReleased(const std::function<int()>& box);
+
+private:
+    CQV_Ioctl& m_driver;
+    HWND m_display = 0;
+    bool m_open = false;
+    std::optional<qv::RegistryReadScope> m_settings;
+    std::optional<qv::window::DisplayBatch> m_boxes;
+};
+
+} // namespace qv::monitor
