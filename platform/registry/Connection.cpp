@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -144,6 +145,20 @@ LONG Connection::Ready() {
     return ERROR_SUCCESS;
 }
 
+// A token stays the same while the stamp does, and every new stamp (or connection) gets a new one
+// from a counter of the process, so tokens of different snapshots never meet.
+std::uint64_t Connection::SnapshotToken() {
+    static std::atomic<std::uint64_t> s_tokens{0};
+    const std::optional<Stamp> stamp = m_readDepth > 0 && m_writeDepth == 0 ? CurrentStamp() : std::nullopt;
+    if (!stamp)
+        return 0;
+    if (m_tokenStamp != stamp || m_token == 0) {
+        m_tokenStamp = stamp;
+        m_token = ++s_tokens;
+    }
+    return m_token;
+}
+
 LONG Connection::WriteStatusWhenNotReady() const {
     return m_notReady == ERROR_REGISTRY_IO_FAILED ? ERROR_REGISTRY_IO_FAILED : ERROR_ACCESS_DENIED;
 }
@@ -227,6 +242,7 @@ void Connection::Close() {
     DropCache();
     m_listings.Clear(); // another connection counts data_version anew
     m_viewVersion.reset();
+    m_tokenStamp.reset();
     m_db.Close();
     m_readOpen = false;
     m_writeOpen = false;

@@ -84,6 +84,8 @@ public:
         return Stamp{*m_viewVersion, m_ownWrites};
     }
     KeyListings& Listings() { return m_listings; }
+    // RegistrySnapshotToken: one number per (connection, stamp) while a read scope holds one.
+    std::uint64_t SnapshotToken();
 
     sqlite3_int64 LastInsertId() const { return m_db.LastInsertId(); }
     int Changes() const { return m_db.Changes(); }
@@ -126,6 +128,8 @@ private:
     std::optional<sqlite3_int64> m_viewVersion;  // data_version of the open transaction
     std::uint64_t m_ownWrites = 0;               // write transactions begun or ended here
     KeyListings m_listings;
+    std::optional<Stamp> m_tokenStamp; // the stamp the last token was given for
+    std::uint64_t m_token = 0;
 };
 
 // One use of a statement of the thread's connection; reset when it goes out of scope.
