@@ -24,6 +24,8 @@ void SysfsTree::ForgetPoll() const {
 
 namespace {
 
+constexpr std::size_t kMaxKept = 256;
+
 // Inside a poll, what was asked of a path before, else asked now (and kept while the poll lasts).
 template <class Map, class Ask>
 auto OncePerPoll(int depth, Map& map, const std::string& relative, Ask ask) -> typename Map::mapped_type {
@@ -43,17 +45,51 @@ bool SysfsTree::Exists(const std::string& relative) const {
     });
 }
 
+SysfsTree::~SysfsTree() {
+    for (const auto& [path, fd] : m_descriptors)
+        ::close(fd);
+}
+
+int SysfsTree::KeptDescriptor(const std::string& relative) const {
+    if (const auto it = m_descriptors.find(relative); it != m_descriptors.end()) {
+        struct stat st {};
+        if (::fstat(it->second, &st) == 0 && st.st_nlink > 0)
+            return it->second;
+        Drop(relative); // removed or replaced: the name may lead to another file now
+    }
+    const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (m_descriptors.size() >= kMaxKept) { // a bound for a caller reading ever new files
+        for (const auto& [path, kept] : m_descriptors)
+            ::close(kept);
+        m_descriptors.clear();
+    }
+    m_descriptors.emplace(relative, fd);
+    return fd;
+}
+
+void SysfsTree::Drop(const std::string& relative) const {
+    if (const auto it = m_descriptors.find(relative); it != m_descriptors.end()) {
+        ::close(it->second);
+        m_descriptors.erase(it);
+    }
+}
+
 std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
     return OncePerPoll(m_pollDepth, m_texts, relative, [&]() -> std::optional<std::string> {
-        const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return std::nullopt;
         char buffer[4096];
-        ssize_t n;
-        do
-            n = ::read(fd, buffer, sizeof buffer);
-        while (n < 0 && errno == EINTR);
-        ::close(fd);
+        ssize_t n = -1;
+        for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
+            const int fd = KeptDescriptor(relative);
+            if (fd < 0)
+                return std::nullopt;
+            do
+                n = ::pread(fd, buffer, sizeof buffer, 0);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                Drop(relative); // a device that went away: its name is looked up again
+        }
         if (n < 0)
             return std::nullopt;
         std::string text(buffer, static_cast<std::size_t>(n));
