@@ -46,7 +46,7 @@ void BM_PollMetricsOffAndOn(benchmark::State& state) {
         state.SkipWithError("the monitor did not start");
         return;
     }
-    qv::monitor::MetricsWriter& writer = monitor.Dlg().m_metricsWriter;
+    qv::monitor::MetricsWriter& writer = monitor.Dlg().m_metricsExport.m_writer;
     std::vector<double> off, on;
     auto poll = [&](std::vector<double>& samples) {
         const double start = ProcessCpuMicroseconds();

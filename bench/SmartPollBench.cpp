@@ -78,7 +78,7 @@ void BM_SmartCheckPoll(benchmark::State& state) {
     if (!monitor)
         return;
     for (auto _ : state) {
-        monitor->Dlg().m_nSmartTick = UINT_MAX; // as after a start: this poll checks both disks
+        monitor->Dlg().m_smart.m_nSmartTick = UINT_MAX; // as after a start: this poll checks both disks
         monitor->Dlg().OnTimer(kPollTimerId);
     }
     Report(state, monitor->Dlg());
@@ -92,7 +92,7 @@ void BM_SmartCheckPollWithLogFiles(benchmark::State& state) {
     auto monitor = StartMonitor(state);
     if (monitor) {
         for (auto _ : state) {
-            monitor->Dlg().m_nSmartTick = UINT_MAX;
+            monitor->Dlg().m_smart.m_nSmartTick = UINT_MAX;
             monitor->Dlg().OnTimer(kPollTimerId);
         }
         Report(state, monitor->Dlg());

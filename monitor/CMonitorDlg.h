@@ -2,7 +2,9 @@
 // The monitor's main window. It is at once the window (a modeless dialog that starts hidden behind
 // the tray icon), the client of the monitoring driver (CQV_Ioctl), the tray icon (CQV_Tasktray) and
 // the client of the mirror-disk driver (CQV_SmiIoctl). It polls once a second on a one-shot timer
-// that the poll re-arms at its end.
+// that the poll re-arms at its end. The poll's steps with logic of their own are plain classes
+// over the drivers and the settings store (StatusRecord, ChannelEvents, MirrorCheck, SmartCheck,
+// the observer MetricsExport); the window runs them in order and shows what they decide (View).
 //
 // Its code is split by concern:
 //   CMonitorDlg.cpp         construction, message map, creation
@@ -10,14 +12,14 @@
 //   CMonitorDlgButtons.cpp  the operator's buttons, tray callback, minimize, signals
 //   CMonitorDlgDisplay.cpp  the channel status boxes
 //   CMonitorDlgPoll.cpp     one poll (OnTimer), step by step
-//   CMonitorDlgMirror.cpp   the mirror set: its boxes, its error, the hard-disk turn-off
-//   CMonitorDlgSmart.cpp    SMART: the disks, the check of their attributes, the list
+//   CMonitorDlgView.cpp     what the steps show: error seen, buttons, the SMART list
+//   CMonitorDlgMirror.cpp   the mirror set's boxes and the hard-disk turn-off
 //   CMonitorDlgSmartRules.cpp  the per-model SMART rules read at start-up
 //   CMonitorDlgSmartLog.cpp the SMART log files and the box shown when one cannot be written
 //   CMonitorDlgNotice.cpp   the notice window of the remote service
-//   CMonitorDlgStatusRecord.cpp  the status record the remote service serves
-//   CMonitorDlgRemote.cpp   the remote service kept in step with its settings, remote writes
-//   CMonitorDlgMetrics.cpp  the metrics file at the end of every poll
+//   CMonitorDlgRemote.cpp   the status record handed to the remote service, kept in step with its
+//                           settings, remote writes
+//   CMonitorDlgMetrics.cpp  the monitor's own state in the poll's snapshot
 #include "core/CQV_Event.h"
 #include "core/CQV_Reset.h"
 #include "core/CQV_Tasktray.h"
@@ -26,12 +28,16 @@
 #include "core/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
+#include "monitor/ChannelEvents.h"
+#include "monitor/MetricsExport.h"
 #include "monitor/MetricsSnapshot.h"
-#include "monitor/MetricsWriter.h"
+#include "monitor/MirrorCheck.h"
 #include "monitor/PollContext.h"
+#include "monitor/SmartCheck.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
 #include "monitor/SmartRules.h"
+#include "monitor/StatusRecord.h"
 #include "monitor/remote/CEcomLink.h"
 #include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/RemoteTrouble.h"
@@ -68,14 +74,6 @@ public:
     void ShowNotice(const CString& text);
     void CloseNotice();
 
-    // The status record (CMonitorDlgStatusRecord.cpp): its starting state; one channel's value
-    // and state (channels 0 to 8); the inputs and outputs; a channel's ERR bit (channels with a
-    // status bit only); a channel's ERRM bit from its monitoring flag.
-    void ResetEcomData();
-    void ReadEcomValue(int nChannel);
-    void ReadEcomIo();
-    void SetEcomErrorBit(int nChannel, int nBit);
-    void SetEcomEnableBit(int nChannel);
     // Hands the status record to the service, then starts, restarts or stops it as "NETRAS"
     // says; at start and at the end of every poll.
     void UpdateRemoteService();
@@ -98,16 +96,8 @@ public:
     // "Turnoff" of "MIRROR" in seconds (leading decimal digits); 300 when it cannot be read.
     int GetTurnoffTime();
 
-    // SMART. The rules and the disks are taken once at start-up.
+    // SMART. The per-model rules are read once at start-up (CMonitorDlgSmartRules.cpp).
     void ReadSmartSettings();
-    void FindSmartDisks();
-    // 0 when the disk's SMART data cannot be read; else 1, with *pnError 1 when an attribute
-    // failed and 0 when none did.
-    int CheckSmartDisk(int nDisk, int* pnError);
-    // "Polling" of "SMART" in seconds; 0 when it cannot be read.
-    unsigned int GetSmartPollingTime();
-    int IsSmartEnabled();    // "Flag" of "SMART" is exactly "1"
-    int IsSmartLogEnabled(); // "Logfile" of "SMART" is exactly "1"
 
     // SMART log files. Folder of the files: the program's folder with its trailing separator.
     int GetLogFolder(CString& strFolder);
@@ -140,10 +130,10 @@ public:
     HICON m_hIcon = 0;
     int m_bErrorShown = 0;
     UINT_PTR m_nTimerID = 0;
+    UINT m_nPollDelayMs = 0; // what the poll timer was last armed with
     CQV_Reset m_Reset;
     CQV_Wdt m_Wdt;
     CQV_Universal m_Universal;
-    int m_bIdeErrSet = 0;
     int m_nLatched[qv::kChannelCount] = {};
     int m_nEnabled[qv::kChannelCount] = {};
     CQV_Event m_Event;
@@ -151,16 +141,22 @@ public:
     UINT m_nTemplateID = 0;
     std::unique_ptr<QV_SMART_SETTING[]> m_pSmartSettings; // per-model rules, one entry per model
     int m_nSmartSettings = 0;
-    unsigned int m_nSmartTick = 0; // polls since the last SMART check
     CEcomLink m_Remote;
-    ECOM_DATA m_EcomData{};
     CString m_strLogFolder;
-    int m_bDiskPresent[2] = {};
-    int m_bSmartSupported[2] = {};
-    QV_SMART_LOGGED m_SmartLogged[2][QV_SMART_ENTRIES] = {}; // attributes already in the event log
-    char m_szModel[2][QV_MODEL_LENGTH + 1] = {};
     int m_bTrayIcon = 0;
     CDialog m_dlgNotice;
+
+private:
+    // What the poll's steps show, answered by this window (CMonitorDlgPollView.cpp).
+    class View;
+    std::unique_ptr<View> m_pView;
+
+public:
+    // The poll's steps, plain classes over the drivers and the settings store.
+    qv::monitor::StatusRecord m_status{*this};
+    qv::monitor::ChannelEvents m_channelEvents;
+    qv::monitor::MirrorCheck m_mirror;
+    qv::monitor::SmartCheck m_smart;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -187,32 +183,15 @@ private:
     void PollMasks();
     void PollWatchdog(int bSupervisor);
     void PollBacklight(int bSupervisor);
-    void PollStatusRecordStates();
-    void PollMirrorDisk(int& bBuzzer);
-    void PollSmart(int& bBuzzer);
-    void PollChannelEvents(int bSupervisor, int& bBuzzer);
-    void PollChannelError(int nChannel, int& bBuzzer);
-    // Event-log step: the channel's error record, once per error period, when "Event" and the
-    // monitoring flag of key are both on.
-    void RecordChannelError(int nChannel, const char* key);
-    void PollStatusRecordEnableBit(int nChannel);
     int PollBuzzerAndShutdown(int bBuzzer);
     void PollDiskTurnOff();
-    void PollRemoteService();
-    // After step 17: the metrics file, when one is named (CMonitorDlgMetrics.cpp).
-    void PollMetrics();
-    void CompleteMetrics(qv::monitor::MetricsSnapshot& s);
+    // After step 17: the monitor's own state in the poll's snapshot, which the observers are then
+    // given (CMonitorDlgMetrics.cpp).
+    void NoteMonitorState(qv::monitor::MetricsSnapshot& s) const;
     bool SmartAvailable() const;
     // Step 8, and the keeper's reload while a box opened from the poll is open.
     void ReloadWatchdog();
 
-    // SMART reads through the mirror driver when it is open, else through the SMART library.
-    bool ReadSmartTables(int nDisk, QV_SMART_ATTRIBUTE_TABLE& attributes,
-                         QV_SMART_THRESHOLD_TABLE& thresholds);
-    void FindSmartDisk(int nDisk);
-    void RecordFailedAttribute(int nDisk, const QV_SMART_ATTRIBUTE& attribute,
-                               const QV_SMART_SETTING* pModel);
-    void AddSmartRow(int nDisk, int nError);
     // Shows a modal box from inside the poll. The poll's timer is killed while it runs, so a
     // keeper timer reloads the watchdog once a second until the box is closed, and the poll's
     // context is let go meanwhile.
@@ -221,9 +200,9 @@ private:
     void FreeSmartSettings();
 
     // Status record and remote service.
-    void ResetStatusRecord();
     void AttachRemoteService();
     void CloseRemoteService();
+    // The status record's values read and the record handed to the service (start, step 17).
     void RefreshStatusRecord();
     void StartRemoteService(const qv::remote::RemoteSettings& settings);
     // The service runs with the settings: a bind or receive failure is over.
@@ -238,15 +217,13 @@ private:
     // from a record the event log could not take to the first one it took.
     bool m_bStoreFailing = false;
     bool m_bEventLogFailing = false;
-    // The metrics file: what this poll read of the driver (cleared at its start), what lasts
-    // from poll to poll (the last SMART check of each disk, the last watchdog reload), and the
-    // thread that writes the file.
+    // The poll's snapshot: what this poll read of the driver (cleared at its start) and what
+    // lasts from poll to poll (the last watchdog reload).
     qv::monitor::MetricsSnapshot m_metrics;
-    qv::monitor::SmartDiskMetrics m_smartMetrics[2];
     int m_nWatchdogPeriod = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastReload;
 
 public:
-    // The writer of the metrics file; tests and the benchmark wait for it.
-    qv::monitor::MetricsWriter m_metricsWriter;
+    // Observers of the poll's snapshot: the metrics file.
+    qv::monitor::MetricsExport m_metricsExport{*this};
 };

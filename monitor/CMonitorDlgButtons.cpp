@@ -76,9 +76,7 @@ void CMonitorDlg::OnReset() {
     m_bErrorShown = 0;
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel)
         ClearEvent(nChannel);
-    if (m_bIdeErrSet == 1)
-        SetIdeErr(0);
-    m_bIdeErrSet = 0;
+    m_mirror.ClearError();
     m_Event.ClearEventFlag(); // outputs off, the engine's action flags cleared
     TasktrayDelete();
     m_bTrayIcon = 0;

@@ -1,5 +1,5 @@
-// CMonitorDlg: the mirror set of the two disks -- its boxes, the driver's mirror-disk error
-// indication, channel 13's error in the poll, and the hard-disk turn-off.
+// CMonitorDlg: the mirror set of the two disks -- its boxes and the hard-disk turn-off; the poll's
+// mirror step is MirrorCheck.
 #include "core/ChannelTable.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
@@ -61,10 +61,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
             if (b.enableBuzzerOff)
                 EnableItem(IDC_BUZZER_OFF, TRUE);
         }
-        if (m_bIdeErrSet == 0) {
-            SetIdeErr(1);
-            m_bIdeErrSet = 1;
-        }
+        m_mirror.IndicateError();
     }
     int nActive = 0;
     const int nActiveRead = GetSmiActiveDrive(&nActive) != 0 ? 1 : 0;
@@ -76,31 +73,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
         EnableItem(nID, TRUE);
 }
 
-// Step 12. It runs whether or not channel 13 is monitored; the event engine honours the flag.
-void CMonitorDlg::PollMirrorDisk(int& bBuzzer) {
-    if (m_bMirrorDriver != 1)
-        return;
-    const int bSupervisor = IsSupervisorMode();
-    int nArray = 0;
-    if (GetSmiAryStatus(&nArray) != 1)
-        nArray = 0; // a status that cannot be read counts as good
-    if (nArray == 0) {
-        if (m_bIdeErrSet == 1) {
-            SetIdeErr(0);
-            m_bIdeErrSet = 0;
-        }
-        ShowMirrorStatus(bSupervisor);
-        return;
-    }
-    ShowMirrorStatus(bSupervisor);
-    ShowErrorSeen();
-    RecordChannelError(kMirrorChannel, kMirrorKey);
-    if (m_Event.ChkEvent(1, kMirrorChannel) == 1) {
-        EnableItem(IDC_BUZZER_OFF, TRUE);
-        bBuzzer = 1;
-    }
-    SetEcomErrorBit(kMirrorChannel, 1);
-}
+// Step 12: MirrorCheck.
 
 // Step 16: on the NT family from version 4 on, with the mirror driver, idle disks go to standby.
 void CMonitorDlg::PollDiskTurnOff() {

@@ -32,8 +32,10 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     PollSettingsStore();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
     // destroyed meanwhile (a signal while a box of the poll was open) polls no more.
-    if (m_hWnd)
-        m_nTimerID = SetTimer(kPollTimerId, nShutdown == 1 ? kPollAfterShutdownMs : kPollMs);
+    if (m_hWnd) {
+        m_nPollDelayMs = nShutdown == 1 ? kPollAfterShutdownMs : kPollMs;
+        m_nTimerID = SetTimer(kPollTimerId, m_nPollDelayMs);
+    }
 }
 
 void CMonitorDlg::ReloadWatchdog() {
@@ -67,16 +69,19 @@ int CMonitorDlg::Poll() {
     ReloadWatchdog();                           // 8: the watchdog is reloaded once per poll
     PollWatchdog(bSupervisor);                  // 9
     PollBacklight(bSupervisor);                 // 10
-    PollStatusRecordStates();                   // 11
+    m_status.SetErrorWordStates();              // 11
     int bBuzzer = 0;
-    PollMirrorDisk(bBuzzer); // 12
-    if (SmartAvailable())
-        PollSmart(bBuzzer);                               // 13
-    PollChannelEvents(bSupervisor, bBuzzer);              // 14
+    if (m_bMirrorDriver == 1 && m_mirror.Poll()) // 12
+        bBuzzer = 1;
+    if (SmartAvailable() && m_smart.Poll(m_bMirrorDriver == 1, {m_pSmartSettings.get(), m_nSmartSettings}))
+        bBuzzer = 1; // 13
+    if (m_channelEvents.Poll({m_nEnabled, m_nLatched}, m_metrics))
+        bBuzzer = 1;                                      // 14
     const int nShutdown = PollBuzzerAndShutdown(bBuzzer); // 15
     PollDiskTurnOff();                                    // 16
-    PollRemoteService();                                  // 17
-    PollMetrics();
+    RefreshStatusRecord();                                // 17
+    NoteMonitorState(m_metrics);
+    m_metricsExport.PollEnded(m_metrics);
     return nShutdown;
 }
 
@@ -157,54 +162,7 @@ void CMonitorDlg::PollBacklight(int bSupervisor) {
         ShowBacklight(nError, bSupervisor);
 }
 
-// Step 12: CMonitorDlgMirror.cpp. Step 13: CMonitorDlgSmart.cpp.
-
-// Step 14: the driver's event of every monitored channel. A failure latches the channel until
-// Reset and begins the error period.
-void CMonitorDlg::PollChannelEvents(int bSupervisor, int& bBuzzer) {
-    for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
-        int nState = 0;
-        const int nRead = m_nEnabled[nChannel] == 1 ? GetEvent(nChannel, &nState) : 0;
-        m_metrics.channel[nChannel].event.Set(nRead, nState);
-        if (nRead == 1) {
-            if (nState == 1)
-                m_nLatched[nChannel] = 1;
-            ShowEventError(nChannel, nState, bSupervisor); // acts on the channels with a status row
-            if (nState == 1) {
-                ShowErrorSeen();
-                PollChannelError(nChannel, bBuzzer);
-            }
-        }
-        PollStatusRecordEnableBit(nChannel);
-    }
-}
-
-// Step 14, a failing channel: the event-log record once per error period, the event engine's
-// actions and the status record's error bit. The mirror disk's empty event-log key finds no
-// settings: its record comes from the mirror step.
-void CMonitorDlg::PollChannelError(int nChannel, int& bBuzzer) {
-    RecordChannelError(nChannel, qv::EventLogKey(nChannel));
-    if (m_Event.ChkEvent(1, nChannel) == 1) {
-        EnableItem(IDC_BUZZER_OFF, TRUE);
-        bBuzzer = 1;
-    }
-    SetEcomErrorBit(nChannel, 1);
-}
-
-void CMonitorDlg::RecordChannelError(int nChannel, const char* key) {
-    CQV_Registry reg(key);
-    // A value that cannot be read counts as off.
-    int nEvent = 0;
-    if (reg.GetRegEventFlag(key) == ERROR_SUCCESS)
-        reg.GetRegBuffChk(&nEvent);
-    int nFlag = 0;
-    if ((qv::UsesSecondValues(nChannel) ? reg.GetRegFlag2(key) : reg.GetRegFlag(key)) == ERROR_SUCCESS)
-        reg.GetRegBuffChk(&nFlag);
-    if (nEvent == 1 && nFlag == 1 && m_Event.m_nRecordFlag[nChannel] == 0) {
-        m_Event.RecordEventViewer(nChannel); // action 0: the error itself
-        m_Event.m_nRecordFlag[nChannel] = 1;
-    }
-}
+// Step 12: MirrorCheck. Step 13: SmartCheck. Step 14: ChannelEvents.
 
 // Step 15: the buzzer when a channel called for it, then a shutdown the engine was asked for.
 // Returns 1 when an operating-system shutdown was started.

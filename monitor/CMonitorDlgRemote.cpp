@@ -1,5 +1,6 @@
-// CMonitorDlg: the remote service kept in step with its "NETRAS" settings once a poll, and the
-// writes remote stations make, carried out on this window's thread.
+// CMonitorDlg: the status record (StatusRecord) handed to the remote service, the service kept in
+// step with its "NETRAS" settings once a poll, and the writes remote stations make, carried out on
+// this window's thread.
 //
 // Failures are told to the operator in the notice window and to syslog: a start that fails shows
 // "Remote RAS Error." at every poll until one succeeds; a socket that cannot be bound, and a
@@ -50,8 +51,14 @@ void CMonitorDlg::CloseRemoteService() {
     m_Remote.Close();
 }
 
+// At start (a fresh record) and at poll step 17.
+void CMonitorDlg::RefreshStatusRecord() {
+    m_status.ReadValues(m_nEnabled, m_metrics);
+    UpdateRemoteService();
+}
+
 void CMonitorDlg::UpdateRemoteService() {
-    m_Remote.SetData(&m_EcomData);
+    m_Remote.SetData(&m_status.Data());
     const RemoteSettings s = ReadRemoteSettings();
     const int nStatus = m_Remote.GetStatus();
     if (NetRasFlag(kNetRasFlag) != 1) {

@@ -62,8 +62,8 @@ int CMonitorDlg::InitDriver() {
     GetVersionEx(&m_osvi);
 
     ReadSmartSettings();
-    FindSmartDisks();
-    std::memset(m_SmartLogged, 0, sizeof(m_SmartLogged));
+    m_smart.FindDisks(m_bMirrorDriver == 1);
+    std::memset(m_smart.m_SmartLogged, 0, sizeof(m_smart.m_SmartLogged));
     m_bTrayIcon = 0;
     return 1;
 }
@@ -104,17 +104,19 @@ void CMonitorDlg::StartMonitoring() {
     GetLightblowErr(&nLightError);
     ShowBacklight(nLightError, bSupervisor);
     // 7.
-    ResetStatusRecord();
+    m_status.Reset();
+    RefreshStatusRecord();
     // 8. The first poll checks SMART at once.
     if (SmartAvailable()) {
-        m_nSmartTick = UINT_MAX;
+        m_smart.CheckAtNextPoll();
     } else {
         m_listSmart.EnableWindow(FALSE);
         if (m_listSmart.GetItemCount() > 0)
             m_listSmart.DeleteAllItems();
     }
     // 9.
-    m_nTimerID = SetTimer(kPollTimerId, kPollMs);
+    m_nPollDelayMs = kPollMs;
+    m_nTimerID = SetTimer(kPollTimerId, m_nPollDelayMs);
 }
 
 void CMonitorDlg::ShowAllChannels(int bSupervisor) {

@@ -315,7 +315,7 @@ protected:
     void TearDown() override { ::unsetenv("QV_METRICS_FILE"); }
     Parsed PollAndRead() {
         PollOnce();
-        EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+        EXPECT_TRUE(m_dlg->m_metricsExport.m_writer.WaitIdle(std::chrono::seconds(5)));
         return Parse(ReadFile(m_path));
     }
     std::string m_path;
@@ -365,11 +365,11 @@ TEST_P(MonitorMetricsTest, ANotMonitoredChannelHasNoValueAndAFolderThatCannotBeW
     const int before = m_dlg->m_nPolls;
     for (int n = 0; n < 3; ++n) {
         PollOnce();
-        EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+        EXPECT_TRUE(m_dlg->m_metricsExport.m_writer.WaitIdle(std::chrono::seconds(5)));
     }
     EXPECT_EQ(m_dlg->m_nPolls - before, 3);
     EXPECT_EQ(boxes, 0) << "a metrics file is never worth a box";
-    EXPECT_EQ(m_dlg->m_metricsWriter.Failures(), 3u);
+    EXPECT_EQ(m_dlg->m_metricsExport.m_writer.Failures(), 3u);
 
     ::setenv("QV_METRICS_FILE", m_path.c_str(), 1);
     const Parsed p = PollAndRead();
@@ -382,11 +382,11 @@ TEST_F(MonitorTest, NoMetricsFileUnlessOneIsNamed) {
     ::unsetenv("QV_METRICS_FILE");
     Start(true);
     PollOnce();
-    EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
-    EXPECT_EQ(m_dlg->m_metricsWriter.Written() + m_dlg->m_metricsWriter.Failures(), 0u);
+    EXPECT_TRUE(m_dlg->m_metricsExport.m_writer.WaitIdle(std::chrono::seconds(5)));
+    EXPECT_EQ(m_dlg->m_metricsExport.m_writer.Written() + m_dlg->m_metricsExport.m_writer.Failures(), 0u);
     SetSetting("EXPORT", "MetricsFile", m_state.file("from-settings.prom").c_str());
     PollOnce();
-    EXPECT_TRUE(m_dlg->m_metricsWriter.WaitIdle(std::chrono::seconds(5)));
+    EXPECT_TRUE(m_dlg->m_metricsExport.m_writer.WaitIdle(std::chrono::seconds(5)));
     EXPECT_NE(ReadFile(m_state.file("from-settings.prom")).find("qv3820_voltage_volts"), std::string::npos);
 }
 

@@ -71,6 +71,7 @@ void TestMonitorDlg::TimerPoll(UINT_PTR nIDEvent) {
         m_onTimer();
     OnTimer(nIDEvent);
     m_pollEndsMs.push_back(NowMs());
+    m_pollDelaysMs.push_back(m_nPollDelayMs);
     --m_nPollDepth;
 }
 

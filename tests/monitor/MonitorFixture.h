@@ -36,6 +36,7 @@ public:
     std::function<void()> m_onTimer;  // runs before each poll
     int m_nPollDepth = 0, m_nMaxPollDepth = 0, m_nPolls = 0;
     std::vector<std::int64_t> m_pollStartsMs, m_pollEndsMs; // steady clock
+    std::vector<UINT> m_pollDelaysMs;                       // the timer armed at each poll's end
 
     int GetDrvHandle() override;
     int GetCurrentVolt(int nChannel, int* pnValue) override;

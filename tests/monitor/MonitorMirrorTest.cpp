@@ -121,7 +121,7 @@ TEST_F(MonitorMirrorTest, TheErrorIndicationFollowsTheSetAndTheTrayIconWaitsForR
     ASSERT_TRUE(m_board->SetDiskState(0, 2));
     PollOnce();
     EXPECT_EQ(Snapshot().mirror.ideErr, 1);
-    EXPECT_EQ(m_dlg->m_bIdeErrSet, 1);
+    EXPECT_TRUE(m_dlg->m_mirror.ErrorIndicated());
     ASSERT_NE(m_tray.Find(hwnd, 0), nullptr);
     EXPECT_EQ(m_tray.Find(hwnd, 0)->icon, IDI_TRAY_ERROR);
     EXPECT_TRUE(Enabled(IDC_RESET));
@@ -146,11 +146,11 @@ TEST_F(MonitorMirrorTest, ResetSwitchesTheIndicationOffAndABadSetRaisesItAgain) 
     ASSERT_EQ(Snapshot().mirror.ideErr, 1);
     Reset();
     EXPECT_EQ(Snapshot().mirror.ideErr, 1); // the first display of the reset shows the set again
-    EXPECT_EQ(m_dlg->m_bIdeErrSet, 1);
+    EXPECT_TRUE(m_dlg->m_mirror.ErrorIndicated());
     ASSERT_TRUE(m_board->SetArrayStatus(0));
     Reset();
     EXPECT_EQ(Snapshot().mirror.ideErr, 0);
-    EXPECT_EQ(m_dlg->m_bIdeErrSet, 0);
+    EXPECT_FALSE(m_dlg->m_mirror.ErrorIndicated());
 }
 
 TEST_F(MonitorMirrorTest, ABadSetWritesChannel13sRecordOncePerErrorPeriodAndRunsItsActions) {

@@ -20,11 +20,14 @@ TEST_F(MonitorPollTest, MasksAndPeriodGoToTheDriverInTheirOrder) {
         const char* name;
         const char* text;
     };
+    struct Board { // as the board holds it afterwards: 1 masked, 0 enabled
+        int lamp, alarm, reset, input1, input2, remoteReset, period;
+    };
     struct Case {
         const char* name;
         std::vector<Setting> settings;
         std::vector<std::string> calls;
-        int lamp, alarm, reset, input1, input2, remoteReset, period;
+        Board board;
     } cases[] = {
         {"lamp and reset on expiry, input 0 and remote reset monitored",
          {{"WDT", "Flag", "1"},
@@ -37,13 +40,7 @@ TEST_F(MonitorPollTest, MasksAndPeriodGoToTheDriverInTheirOrder) {
           {"MISC", "Flag", "1"}},
          {"SetWdtMask(2,0)", "SetWdtMask(3,1)", "SetWdtResetMask(0)", "SetUniversalInMask(1,0)",
           "SetUniversalInMask(2,1)", "SetResetMask(0)", "SetWdtCounter(30)"},
-         0,
-         1,
-         0,
-         0,
-         1,
-         0,
-         30},
+         {.lamp = 0, .alarm = 1, .reset = 0, .input1 = 0, .input2 = 1, .remoteReset = 0, .period = 30}},
         {"watchdog monitoring off masks every expiry action",
          {{"WDT", "Flag", "0"},
           {"WDT", "LED", "1"},
@@ -55,13 +52,7 @@ TEST_F(MonitorPollTest, MasksAndPeriodGoToTheDriverInTheirOrder) {
           {"MISC", "Flag", "0"}},
          {"SetWdtMask(2,1)", "SetWdtMask(3,1)", "SetWdtResetMask(1)", "SetUniversalInMask(1,1)",
           "SetUniversalInMask(2,0)", "SetResetMask(1)", "SetWdtCounter(5)"},
-         1,
-         1,
-         1,
-         1,
-         0,
-         1,
-         5},
+         {.lamp = 1, .alarm = 1, .reset = 1, .input1 = 1, .input2 = 0, .remoteReset = 1, .period = 5}},
     };
     Start(true);
     for (const Case& c : cases) {
@@ -71,13 +62,13 @@ TEST_F(MonitorPollTest, MasksAndPeriodGoToTheDriverInTheirOrder) {
         PollOnce();
         EXPECT_EQ(m_dlg->m_calls, c.calls) << c.name;
         const auto board = Snapshot();
-        EXPECT_EQ(board.watchdog.maskLamp, c.lamp) << c.name;
-        EXPECT_EQ(board.watchdog.maskAlarm, c.alarm) << c.name;
-        EXPECT_EQ(board.watchdog.maskReset, c.reset) << c.name;
-        EXPECT_EQ(board.channels[9].mask, c.input1) << c.name;
-        EXPECT_EQ(board.channels[10].mask, c.input2) << c.name;
-        EXPECT_EQ(board.board.resetMask, c.remoteReset) << c.name;
-        EXPECT_EQ(board.watchdog.periodS, c.period) << c.name;
+        EXPECT_EQ(board.watchdog.maskLamp, c.board.lamp) << c.name;
+        EXPECT_EQ(board.watchdog.maskAlarm, c.board.alarm) << c.name;
+        EXPECT_EQ(board.watchdog.maskReset, c.board.reset) << c.name;
+        EXPECT_EQ(board.channels[9].mask, c.board.input1) << c.name;
+        EXPECT_EQ(board.channels[10].mask, c.board.input2) << c.name;
+        EXPECT_EQ(board.board.resetMask, c.board.remoteReset) << c.name;
+        EXPECT_EQ(board.watchdog.periodS, c.board.period) << c.name;
         EXPECT_EQ(board.watchdog.running, 1) << c.name;
     }
 }
@@ -100,11 +91,12 @@ TEST_F(MonitorPollTest, OneReloadPerPollAndNoPollWhileOneRuns) {
         reloads += call.rfind("SetWdtCounter(", 0) == 0;
     EXPECT_EQ(reloads, m_dlg->m_nPolls);
     EXPECT_EQ(Snapshot().watchdog.reloads, m_dlg->m_nPolls);
-    // The timer is re-armed at a poll's end: the next poll comes a period after it, however long it took.
+    // The timer is re-armed at a poll's end with the period: the next poll comes a period after
+    // it, however long it took. A loaded machine can only lengthen the gap, so the clock is asked
+    // for its lower bound only; the period is what the poll armed.
     for (size_t i = 1; i < m_dlg->m_pollStartsMs.size() && i - 1 < m_dlg->m_pollEndsMs.size(); ++i) {
-        const auto gap = m_dlg->m_pollStartsMs[i] - m_dlg->m_pollEndsMs[i - 1];
-        EXPECT_GE(gap, 900) << "before poll " << i;
-        EXPECT_LE(gap, 1500) << "before poll " << i;
+        EXPECT_EQ(m_dlg->m_pollDelaysMs[i - 1], kPollMs) << "after poll " << i - 1;
+        EXPECT_GE(m_dlg->m_pollStartsMs[i] - m_dlg->m_pollEndsMs[i - 1], 900) << "before poll " << i;
     }
     EXPECT_EQ(Snapshot().watchdog.expiries, 0);
 }

@@ -82,7 +82,7 @@ TEST_F(MonitorSmartTest, ChecksComeEveryIntervalPlusTwoPolls) {
     std::vector<int> checks;
     for (int poll = 1; poll <= 130; ++poll) {
         PollOnce();
-        if (m_dlg->m_nSmartTick == 0)
+        if (m_dlg->m_smart.m_nSmartTick == 0)
             checks.push_back(poll);
     }
     EXPECT_EQ(checks, (std::vector<int>{1, 63, 125}));
@@ -132,7 +132,7 @@ TEST_F(MonitorSmartTest, TwoFailingAttributesAreWrittenOnceEachAndNotAgainAfterR
     Reset();
     EXPECT_EQ(Snapshot().outputs[3].level, 0);
     PollOnce(); // the reset's first poll checks again
-    EXPECT_EQ(m_dlg->m_nSmartTick, 0u);
+    EXPECT_EQ(m_dlg->m_smart.m_nSmartTick, 0u);
     EXPECT_EQ(SmartRecords().size(), 2u);      // once per run
     EXPECT_EQ(Snapshot().outputs[3].level, 1); // but the error period and its actions are new
     EXPECT_EQ(m_dlg->m_bErrorShown, 1);
@@ -156,7 +156,7 @@ TEST_F(MonitorSmartTest, AModelWithTrailingBlanksMatchesItsRulesAndTheRulesNameI
     SetSetting("SMART\\QV-SIM DISK 0\\03", "RAWFlag", "1");
     Start(true);
     ASSERT_EQ(m_dlg->m_nSmartSettings, 1);
-    EXPECT_STREQ(m_dlg->m_szModel[0], "QV-SIM DISK 0");
+    EXPECT_STREQ(m_dlg->m_smart.m_szModel[0], "QV-SIM DISK 0");
     EXPECT_EQ(m_dlg->m_pSmartSettings[0].rule[2].bId, 0);
     ASSERT_TRUE(m_board->EditAttribute(0, 194, AttributeField::Raw, 0x1F0000'0036ull)); // 54 degrees
     PollOnce();
@@ -243,7 +243,7 @@ TEST_F(MonitorSmartTest, PollingZeroKeepsTheListAndFlagZeroEmptiesIt) {
     PollOnce();
     EXPECT_TRUE(Rows().empty());
     EXPECT_FALSE(m_dlg->m_listSmart.IsWindowEnabled());
-    EXPECT_EQ(m_dlg->m_nSmartTick, UINT_MAX);
+    EXPECT_EQ(m_dlg->m_smart.m_nSmartTick, UINT_MAX);
     SetSetting("SMART", "Flag", "1");
     SetSetting("SMART", "Polling", "60");
     PollOnce(); // on again: at once

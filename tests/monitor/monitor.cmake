@@ -10,6 +10,8 @@ qv_add_test(monitor_events_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorEvents
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_poll_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorPollTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
+qv_add_test(monitor_poll_steps_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PollStepsTest.cpp ${QV_MONITOR_TEST_SUPPORT}
+            LIBS qvmonitor qvsimboard)
 # The process tests start the real program.
 add_dependencies(monitor_start_tests qvwatch)
 qv_add_test(monitor_metrics_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MetricsTest.cpp ${QV_MONITOR_TEST_SUPPORT}

@@ -13,7 +13,7 @@ namespace {
 
 class StatusRecord : public MonitorTest {
 protected:
-    const ECOM_DATA& Record() const { return m_dlg->m_EcomData; }
+    const ECOM_DATA& Record() const { return m_dlg->m_status.Data(); }
     std::int32_t StateOfChannel(int channel) const { return Record().state[StateIndexOfValue(channel)]; }
     std::uint16_t Err() const { return static_cast<std::uint16_t>(Record().value[kValueErr]); }
     std::uint16_t Errm() const { return static_cast<std::uint16_t>(Record().value[kValueErrm]); }

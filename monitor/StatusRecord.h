@@ -1,0 +1,38 @@
+#pragma once
+// The status record the remote service serves (ECOM_DATA): reset when monitoring starts, filled
+// during the poll (the error words' states at step 11, error and enable bits at step 14, values,
+// inputs and outputs at step 17) and handed to the service at the poll's end. Each group is read
+// only when "NETRAS" allows stations to see it (else its state is 3 and its value untouched).
+// Plain: the monitoring driver and the settings store are all it uses.
+#include "devices/qvdrvio/CQV_Ioctl.h"
+#include "monitor/MetricsSnapshot.h"
+#include "monitor/remote/service/EcomData.h"
+
+namespace qv::monitor {
+
+class StatusRecord {
+public:
+    explicit StatusRecord(CQV_Ioctl& driver) : m_driver(driver) {}
+
+    const ECOM_DATA& Data() const { return m_data; }
+
+    void Reset();
+    // Step 11: the error words can be read by stations exactly while "NETRAS" "Err" is on.
+    void SetErrorWordStates();
+    // A channel's ERR bit (channels with a status bit only).
+    void SetErrorBit(int nChannel, int nOn);
+    // A channel's ERRM bit from its monitoring flag in the settings.
+    void SetEnableBit(int nChannel);
+    // Step 17: the values of the monitored channels and the inputs and outputs; each reading is
+    // also noted in the poll's snapshot.
+    void ReadValues(const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot);
+
+private:
+    void ReadValue(int nChannel, const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot);
+    void ReadIo(MetricsSnapshot& snapshot);
+
+    CQV_Ioctl& m_driver;
+    ECOM_DATA m_data{};
+};
+
+} // namespace qv::monitor
