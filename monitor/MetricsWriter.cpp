@@ -9,12 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 namespace qv::monitor {
 namespace {
@@ -106,97 +102,53 @@ std::string WriteMetricsFile(const std::string& path, const std::string& text) {
     return {};
 }
 
-struct MetricsWriter::Shared {
-    explicit Shared(ReportFunction r) : report(r ? std::move(r) : ToSyslog) {}
-
-    const ReportFunction report;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::optional<std::pair<std::string, MetricsSnapshot>> next;
-    bool writing = false;
-    bool started = false;
-    bool stop = false;
-    bool finished = false;
-    bool failing = false; // told; cleared by the next write that succeeds
-    unsigned long written = 0;
-    unsigned long failures = 0;
-
-    MetricsFormatter formatter; // the writer thread's
-
-    std::string Write(const std::string& path, const MetricsSnapshot& snapshot) {
-        if (std::string problem = MetricsFileProblem(path); !problem.empty())
-            return problem;
-        return WriteMetricsFile(path, formatter.Format(snapshot));
-    }
-
-    static void Run(std::shared_ptr<Shared> s) {
-        std::unique_lock lock(s->mutex);
-        for (;;) {
-            s->changed.wait(lock, [&] { return s->stop || s->next.has_value(); });
-            if (!s->next)
-                break;
-            auto [path, snapshot] = std::move(*s->next);
-            s->next.reset();
-            s->writing = true;
-            lock.unlock();
-            const std::string problem = s->Write(path, snapshot);
-            lock.lock();
-            s->writing = false;
-            if (problem.empty()) {
-                ++s->written;
-                s->failing = false;
-            } else {
-                ++s->failures;
-                if (!s->failing) {
-                    s->failing = true;
-                    lock.unlock();
-                    s->report(problem);
-                    lock.lock();
-                }
-            }
-            s->changed.notify_all();
-        }
-        s->finished = true;
-        s->changed.notify_all();
-    }
-};
-
-MetricsWriter::MetricsWriter(ReportFunction report) : m_shared(std::make_shared<Shared>(std::move(report))) {}
-
-MetricsWriter::~MetricsWriter() {
-    std::unique_lock lock(m_shared->mutex);
-    if (!m_shared->started)
-        return;
-    m_shared->stop = true;
-    m_shared->changed.notify_all();
-    m_shared->changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return m_shared->finished; });
-}
+MetricsWriter::MetricsWriter(ReportFunction report) : m_report(report ? std::move(report) : ToSyslog) {}
 
 void MetricsWriter::Offer(const std::string& path, const MetricsSnapshot& snapshot) {
-    Shared& s = *m_shared;
-    std::lock_guard lock(s.mutex);
-    if (!s.started) {
-        std::thread(Shared::Run, m_shared).detach();
-        s.started = true;
+    std::lock_guard lock(m_mutex);
+    const bool queued = m_next.has_value(); // a job to write it is queued already
+    m_next.emplace(path, snapshot);
+    if (!queued && !m_worker.Post([this] { WriteNext(); }))
+        m_next.reset();
+}
+
+// On the worker's thread: the latest snapshot offered, the ones before it replaced unwritten.
+void MetricsWriter::WriteNext() {
+    std::unique_lock lock(m_mutex);
+    if (!m_next)
+        return;
+    auto [path, snapshot] = std::move(*m_next);
+    m_next.reset();
+    lock.unlock();
+    std::string problem = MetricsFileProblem(path);
+    if (problem.empty())
+        problem = WriteMetricsFile(path, m_formatter.Format(snapshot));
+    lock.lock();
+    if (problem.empty()) {
+        ++m_written;
+        m_failing = false;
+        return;
     }
-    s.next.emplace(path, snapshot);
-    s.changed.notify_all();
+    ++m_failures;
+    if (m_failing)
+        return;
+    m_failing = true;
+    lock.unlock();
+    m_report(problem);
 }
 
 bool MetricsWriter::WaitIdle(std::chrono::milliseconds wait) {
-    Shared& s = *m_shared;
-    std::unique_lock lock(s.mutex);
-    return s.changed.wait_for(lock, wait, [&] { return !s.next && !s.writing; });
+    return m_worker.WaitIdle(wait);
 }
 
 unsigned long MetricsWriter::Written() const {
-    std::lock_guard lock(m_shared->mutex);
-    return m_shared->written;
+    std::lock_guard lock(m_mutex);
+    return m_written;
 }
 
 unsigned long MetricsWriter::Failures() const {
-    std::lock_guard lock(m_shared->mutex);
-    return m_shared->failures;
+    std::lock_guard lock(m_mutex);
+    return m_failures;
 }
 
 } // namespace qv::monitor

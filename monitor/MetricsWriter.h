@@ -8,11 +8,15 @@
 // reads), so a setting cannot make the monitor replace some other file. A name refused or a file
 // that cannot be written goes to syslog once, then again only after a write has succeeded.
 #include "monitor/MetricsSnapshot.h"
+#include "monitor/MetricsText.h"
+#include "platform/Worker.h"
 
 #include <chrono>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace qv::monitor {
 
@@ -28,8 +32,8 @@ public:
 
     // report: where a failure is told (syslog by default); called on the writer's thread.
     explicit MetricsWriter(ReportFunction report = {});
-    // Waits a moment for the last write; one the folder holds up keeps its thread.
-    ~MetricsWriter();
+    // Writes what was offered and not yet written, then ends its thread.
+    ~MetricsWriter() = default;
     MetricsWriter(const MetricsWriter&) = delete;
     MetricsWriter& operator=(const MetricsWriter&) = delete;
 
@@ -41,8 +45,16 @@ public:
     unsigned long Failures() const;
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> m_shared;
+    void WriteNext();
+
+    const ReportFunction m_report;
+    mutable std::mutex m_mutex;
+    std::optional<std::pair<std::string, MetricsSnapshot>> m_next; // offered, not yet taken
+    bool m_failing = false; // told; cleared by the next write that succeeds
+    unsigned long m_written = 0;
+    unsigned long m_failures = 0;
+    MetricsFormatter m_formatter; // the worker's: the text of unchanged families kept
+    Worker m_worker; // last: its jobs end before the members above go
 };
 
 } // namespace qv::monitor

@@ -4,10 +4,12 @@
 // milliseconds for its result. A check still under way after the wait counts as written; should it
 // fail later, the next Append reports that failure. Checks are written in the order given.
 #include "monitor/SmartLogFile.h"
+#include "platform/Worker.h"
 
 #include <chrono>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qv::monitor {
 
@@ -19,8 +21,8 @@ public:
     static constexpr std::size_t kMaxWaiting = 4;
 
     explicit SmartLogWriter(AppendFunction append = AppendSmartLog);
-    // Does not wait for a write the disk holds up.
-    ~SmartLogWriter();
+    // Writes the checks still waiting, then ends its thread.
+    ~SmartLogWriter() = default;
     SmartLogWriter(const SmartLogWriter&) = delete;
     SmartLogWriter& operator=(const SmartLogWriter&) = delete;
 
@@ -30,8 +32,10 @@ public:
     SmartLogResult Append(SmartLogCheck check, std::chrono::milliseconds wait);
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> m_shared;
+    const AppendFunction m_append;
+    std::mutex m_mutex;
+    std::optional<SmartLogResult> m_lateFailure; // of a check that ended after its wait
+    Worker m_worker;                             // last: its jobs end before the members above go
 };
 
 } // namespace qv::monitor

@@ -1,6 +1,7 @@
 #include "platform/Beep.h"
 
 #include "platform/StateDir.h"
+#include "platform/Worker.h"
 
 #include <fcntl.h>
 #include <glob.h>
@@ -106,9 +107,11 @@ namespace qv {
 BOOL StartBeep(DWORD dwFreq, DWORD dwDuration) {
     if (!AcceptTone(dwFreq, dwDuration))
         return FALSE;
-    // The tone ends on a thread of its own, so the caller's thread goes on at once.
+    // The tone ends on the tones' worker, so the caller's thread goes on at once; tones asked for
+    // while one sounds follow it. The worker ends, and is joined, at exit.
+    static Worker tones;
     const double lengthMs = static_cast<double>(ToneLengthMs(dwDuration));
-    std::thread([dwFreq, lengthMs] { SoundTone(dwFreq, lengthMs); }).detach();
+    tones.Post([dwFreq, lengthMs] { SoundTone(dwFreq, lengthMs); });
     return TRUE;
 }
 

@@ -21,7 +21,8 @@ BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 namespace qv {
 
 // Beep without the wait: the tone is recorded, switched on, and switched off after its length on
-// a thread of its own. FALSE for a frequency Beep refuses.
+// a worker of its own (a tone asked for while one sounds follows it). FALSE for a frequency Beep
+// refuses.
 BOOL StartBeep(DWORD dwFreq, DWORD dwDuration);
 
 // How long a tone of dwDuration ms lasts here (QV_BEEP_SCALE applied): Beep's wait, StartBeep's

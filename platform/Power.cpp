@@ -3,6 +3,7 @@
 #include "platform/StateDir.h"
 #include "platform/SystemLog.h"
 #include "platform/Version.h"
+#include "platform/Worker.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +21,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -208,7 +207,7 @@ PowerBackend PowerBackendFor(const char* value) {
     return PowerBackend::Unknown;
 }
 
-// The command's end is awaited on a thread of its own, so a command that hangs (a login manager
+// The command's end is awaited on a worker of its own, so a command that hangs (a login manager
 // that does not answer) holds the caller, the window thread, for at most wait; its late end is
 // then told to syslog when it failed.
 BOOL RunPowerCommand(const std::vector<std::string>& args, std::chrono::milliseconds wait) {
@@ -221,43 +220,30 @@ BOOL RunPowerCommand(const std::vector<std::string>& args, std::chrono::millisec
     pid_t pid = 0;
     if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return Fail(ERROR_FILE_NOT_FOUND);
-    struct Outcome {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        bool late = false; // the caller stopped waiting
-        DWORD error = ERROR_SUCCESS;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome, pid, name = args[0]] {
-        int status = 0;
-        pid_t got = 0;
-        do
-            got = ::waitpid(pid, &status, 0);
-        while (got < 0 && errno == EINTR);
-        const DWORD error = got < 0                                       ? ERROR_INVALID_FUNCTION
-                            : (!WIFEXITED(status) || WEXITSTATUS(status)) ? ERROR_ACCESS_DENIED
-                                                                          : ERROR_SUCCESS;
-        std::unique_lock lock(outcome->mutex);
-        outcome->done = true;
-        outcome->error = error;
-        outcome->ended.notify_all();
-        if (outcome->late && error != ERROR_SUCCESS) {
-            lock.unlock();
-            SystemLog(kLogError, program_invocation_short_name,
-                      "the power request's " + name + " failed after it was left running");
-        }
-    }).detach();
-    std::unique_lock lock(outcome->mutex);
-    if (!outcome->ended.wait_for(lock, wait, [&] { return outcome->done; })) {
-        outcome->late = true;
-        lock.unlock();
+    // One worker for the process's power commands; it ends, and is joined, at exit.
+    static qv::Worker waiter;
+    const std::string name = args[0];
+    const auto ended = waiter.Call<DWORD>(
+        [pid] {
+            int status = 0;
+            if (!qv::WaitForChild(waiter, pid, &status))
+                return static_cast<DWORD>(ERROR_INVALID_FUNCTION);
+            return static_cast<DWORD>((!WIFEXITED(status) || WEXITSTATUS(status)) ? ERROR_ACCESS_DENIED
+                                                                                  : ERROR_SUCCESS);
+        },
+        wait,
+        [name](DWORD error) {
+            if (error != ERROR_SUCCESS && !waiter.Stopping())
+                SystemLog(kLogError, program_invocation_short_name,
+                          "the power request's " + name + " failed after it was left running");
+        });
+    if (!ended) {
         SystemLog(kLogWarning, program_invocation_short_name,
-                  "the power request's " + args[0] + " has not ended after " + std::to_string(wait.count()) +
+                  "the power request's " + name + " has not ended after " + std::to_string(wait.count()) +
                       " ms; it is left running");
         return TRUE; // started: systemctl returns once the job is queued, so a slow one is not refused
     }
-    return outcome->error == ERROR_SUCCESS ? TRUE : Fail(outcome->error);
+    return *ended == ERROR_SUCCESS ? TRUE : Fail(*ended);
 }
 
 std::string DescribeExitFlags(UINT flags) {

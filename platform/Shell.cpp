@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include "platform/ModulePath.h"
+#include "platform/Worker.h"
 
 #include <spawn.h>
 #include <strings.h>
@@ -10,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
+#include <iterator>
+#include <mutex>
+#include <set>
 
 extern char** environ;
 
@@ -74,17 +77,46 @@ std::string FindProgram(std::string file) {
     return {};
 }
 
-// Collects the child's exit status so it never lingers as a zombie. Only this child is waited
-// for, so other code waiting for its own children is not disturbed.
-void ReapInBackground(pid_t pid) {
-    try {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+// Collects the children's exit statuses so none lingers as a zombie: one job on a worker of its
+// own looks for every child started and not yet ended. Only these children are waited for, so
+// other code waiting for its own children is not disturbed. At exit the worker stops looking; the
+// system collects what is left. Without a thread a child stays a zombie until this process ends,
+// which is harmless.
+struct Reaper {
+    std::mutex mutex;
+    std::set<pid_t> children;
+    bool looking = false; // a job is queued or running
+    qv::Worker worker;    // last: its job ends before the members above go
+
+    void Reap() {
+        auto pause = std::chrono::milliseconds(1);
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex);
+                for (auto it = children.begin(); it != children.end();) {
+                    pid_t got = 0;
+                    while ((got = ::waitpid(*it, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+                    }
+                    it = got == 0 ? std::next(it) : children.erase(it);
+                }
+                if (children.empty()) {
+                    looking = false;
+                    return;
+                }
             }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the child stays a zombie until this process ends, which is harmless.
+            if (!worker.SleepUnlessStopping(pause))
+                return;
+            pause = std::min(pause * 2, std::chrono::milliseconds(100));
+        }
     }
+};
+
+void ReapInBackground(pid_t pid) {
+    static Reaper reaper;
+    const std::lock_guard lock(reaper.mutex);
+    reaper.children.insert(pid);
+    if (!reaper.looking)
+        reaper.looking = reaper.worker.Post([] { reaper.Reap(); });
 }
 
 // The program starts with no blocked signals and default handlers for those its starter may have

@@ -16,6 +16,7 @@
 #include "devices/common/BoardInterface.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -141,6 +142,7 @@ private:
     std::optional<MdMirror> m_mirror; // once the array was found
     std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
     std::optional<std::uint64_t> m_lastIoCount;
+    std::chrono::steady_clock::time_point m_toneEnds{}; // the buzzer's tone sounds until then
 };
 
 } // namespace qv::hw

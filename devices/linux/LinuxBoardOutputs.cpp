@@ -3,8 +3,7 @@
 
 #include "platform/Beep.h"
 
-#include <atomic>
-#include <thread>
+#include <chrono>
 
 namespace qv::hw {
 namespace {
@@ -176,19 +175,19 @@ bool LinuxBoard::SetDout(int value) {
     return m_lines.Set(LineRole::Dout, Bit(value));
 }
 
-// The board's buzzer is the PC speaker, sounded as the platform's tone is (and recorded with it);
-// the call returns at once, as the board's did, so the tone sounds on a thread of its own. A tone
-// asked for while one sounds is dropped: the buzzer pattern never overlaps its tones.
+// The board's buzzer is the PC speaker, sounded (and recorded) by the platform's tone call that
+// returns at once, as the board's did. A tone asked for while one sounds is dropped: the buzzer
+// pattern never overlaps its tones.
 bool LinuxBoard::Buzzer(int frequency, int durationMs) {
-    static std::atomic<bool> sounding{false};
     if (frequency < 37 || frequency > 32767 || durationMs < 0)
         return false;
-    if (sounding.exchange(true))
+    const Lock lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_toneEnds)
         return true;
-    std::thread([frequency, durationMs] {
-        ::Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(durationMs));
-        sounding = false;
-    }).detach();
+    if (!qv::StartBeep(static_cast<DWORD>(frequency), static_cast<DWORD>(durationMs)))
+        return false;
+    m_toneEnds = now + std::chrono::milliseconds(qv::ToneLengthMs(static_cast<DWORD>(durationMs)));
     return true;
 }
 

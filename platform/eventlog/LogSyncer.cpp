@@ -7,54 +7,30 @@
 
 namespace qv::eventlog {
 
-LogSyncer::~LogSyncer() {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_thread)
-            return;
-        m_stop = true;
-    }
-    m_wake.notify_one();
-    if (m_pid == ::getpid()) {
-        m_thread->join();
-        delete m_thread;
-    } // else a fork's child: the thread is its parent's, left alone
-}
-
 void LogSyncer::Request(const std::string& path) {
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_thread || m_pid != ::getpid()) { // none yet, or a fork's child, which has none
-            m_pid = ::getpid();
-            m_thread = new std::thread([this] { Run(); });
-        }
-        m_pending.insert(path);
+    const std::lock_guard lock(m_mutex);
+    if (m_pid != ::getpid()) { // a fork's child: what its parent asked for is the parent's
+        m_pid = ::getpid();
+        m_pending.clear();
     }
-    m_wake.notify_one();
+    // Paths asked for while a job waits join it; one job syncs each path once.
+    if (m_pending.insert(path).second && m_pending.size() == 1 && !m_worker.Post([this] { SyncPending(); }))
+        m_pending.clear();
 }
 
 void LogSyncer::Drain() {
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return (m_pending.empty() && !m_working) || !m_thread; });
+    while (!m_worker.WaitIdle(std::chrono::hours(1))) {
+    }
 }
 
-void LogSyncer::Run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
-        if (m_pending.empty())
-            break; // stopped, and nothing left to do
-        std::set<std::string> paths;
+void LogSyncer::SyncPending() {
+    std::set<std::string> paths;
+    {
+        const std::lock_guard lock(m_mutex);
         paths.swap(m_pending);
-        m_working = true;
-        lock.unlock();
-        for (const std::string& path : paths)
-            Sync(path);
-        lock.lock();
-        m_working = false;
-        m_done.notify_all();
     }
-    m_done.notify_all();
+    for (const std::string& path : paths)
+        Sync(path);
 }
 
 // A passive checkpoint waits for no lock, so another connection's lock can only leave it for the

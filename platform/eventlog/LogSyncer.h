@@ -3,13 +3,13 @@
 // reports (the monitor's window thread) never waits for the disk: a checkpoint of the log's WAL
 // into the log (the WAL is synced before it, the log after it), then a sync of what is left in
 // the WAL (a checkpoint stops at frames a reader still needs).
+#include "platform/Worker.h"
+
 #include <sys/types.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace qv::eventlog {
 
@@ -17,7 +17,7 @@ class LogSyncer {
 public:
     LogSyncer() = default;
     // Does what was asked, then stops the thread.
-    ~LogSyncer();
+    ~LogSyncer() = default;
     LogSyncer(const LogSyncer&) = delete;
     LogSyncer& operator=(const LogSyncer&) = delete;
 
@@ -28,17 +28,13 @@ public:
     void Drain();
 
 private:
-    void Run();
+    void SyncPending();
     static void Sync(const std::string& path);
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::set<std::string> m_pending;
-    bool m_working = false;
-    bool m_stop = false;
-    std::thread* m_thread = nullptr; // a thread of the process that made it, pid m_pid
-    pid_t m_pid = 0;
+    std::set<std::string> m_pending; // asked for and not yet taken by a job
+    pid_t m_pid = 0;                 // the process m_pending belongs to
+    Worker m_worker;                 // last: its jobs end before the members above go
 };
 
 } // namespace qv::eventlog

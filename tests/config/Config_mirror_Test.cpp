@@ -97,6 +97,10 @@ struct PolicyCase {
     int entries; // shown; 0 = hidden
     int selected;
 };
+// The case's name as its test's name, instead of its bytes (pointers among them, new every build).
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MirrorPolicyTest : public MirrorTest, public ::testing::WithParamInterface<PolicyCase> {};
 

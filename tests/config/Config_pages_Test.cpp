@@ -92,6 +92,10 @@ struct ChangeCase {
     const char* now; // null: the value deleted
     int changed;
 };
+// What the case changes, as its test's name, instead of its bytes (pointers, new every build).
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.key << " " << c.name << " " << (c.now ? c.now : "deleted");
+}
 
 class PagesChangeTest : public PagesTest, public ::testing::WithParamInterface<ChangeCase> {};
 

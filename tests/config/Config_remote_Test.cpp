@@ -45,6 +45,10 @@ struct InterfaceCase {
     DWORD interfaceAfter;
     int changed;
 };
+// The case's name as its test's name, instead of its bytes (pointers among them, new every build).
+void PrintTo(const InterfaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RemoteInterfaceTest : public RemoteTest, public ::testing::WithParamInterface<InterfaceCase> {};
 

@@ -152,6 +152,10 @@ struct SystemCase {
     const char* version;
     bool smart;
 };
+// What the case sets, as its test's name, instead of its bytes (a pointer, new every build).
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << "version " << c.version;
+}
 
 class SmartSystemTest : public RulesTest, public ::testing::WithParamInterface<SystemCase> {};
 

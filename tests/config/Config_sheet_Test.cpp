@@ -115,6 +115,10 @@ struct AnswerCase {
     bool open;  // the sheet stays
     bool saved;
 };
+// The case's name as its test's name, instead of its bytes (pointers among them, new every build).
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheetAnswerTest : public SheetTest, public ::testing::WithParamInterface<AnswerCase> {};
 

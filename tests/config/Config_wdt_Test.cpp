@@ -56,6 +56,10 @@ struct LeaveCase {
     int timeout;       // m_nTimeout afterwards
     int messages;
 };
+// What the case types, as its test's name, instead of its bytes (pointers, new every build).
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << "typed " << c.typed;
+}
 
 class WdtLeaveBoxTest : public WdtTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -145,6 +149,10 @@ struct RuleCase {
     UINT click; // 0: none
     const char* states;
 };
+// The case's name as its test's name, instead of its bytes (pointers among them, new every build).
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WdtRuleTest : public WdtTest, public ::testing::WithParamInterface<RuleCase> {};
 

@@ -42,8 +42,9 @@ start_config() {
     done
     cwin="$win"
     xdotool windowfocus "$cwin"
-    sleep 0.3
+    wait_for 5 has_focus || fail "the sheet did not take the focus within 5 s"
 }
+has_focus() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$cwin" ]; }
 
 keys() { xdotool key --delay 80 "$@" || fail "xdotool could not press $*"; }
 

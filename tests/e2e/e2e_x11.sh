@@ -2,22 +2,72 @@
 # Helpers of the end-to-end scripts that run qvwatch on an X server of its own (Xvfb, no window
 # manager): dialog units to pixels, finding a window by its title, clicking a control and reading
 # the text of a box as an operator would (selecting it: a triple click puts it in the X primary
-# selection). Source after e2e_lib.sh; needs xvfb-run, xdotool and xclip.
+# selection). Source after e2e_lib.sh; needs Xvfb, xauth, xdotool and xclip.
 
 # The first line of a script that needs an X server: `e2e_under_xvfb "$@"; shift`. Run as it was
-# called, it checks the tools and runs the script again under xvfb-run, with --under-xvfb first;
-# there, it returns (and the script drops that word).
+# called, it checks the tools, starts an X server of its own (e2e_start_xvfb) and runs the script
+# again on it, with --under-xvfb first; there, it returns (and the script drops that word).
 e2e_under_xvfb() {
     [ "${1:-}" = --under-xvfb ] && return 0
-    local missing=() tool
-    for tool in xvfb-run xauth xdotool xclip; do
+    local missing=() tool status=0
+    for tool in Xvfb xauth xdotool xclip; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "FAIL: ${missing[*]} not found; this test needs an X server, xdotool and xclip: run scripts/setup" >&2
         exit 1
     fi
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --under-xvfb "$@"
+    e2e_start_xvfb
+    # In the background, so a stop from ctest (its time-out) ends the script and the server too.
+    local script_pid
+    bash "$0" --under-xvfb "$@" &
+    script_pid=$!
+    trap 'kill -TERM "$script_pid" 2>/dev/null; e2e_stop_xvfb; exit 143' TERM INT
+    wait "$script_pid" || status=$?
+    trap - TERM INT
+    e2e_stop_xvfb
+    exit "$status"
+}
+
+# Starts Xvfb (1280x1024x24, no window manager) on a display of its own and points DISPLAY and
+# XAUTHORITY at it. The server picks a free display number itself and tells it when it accepts
+# clients (-displayfd), so tests started at the same moment never share one, and it admits only
+# the holders of its cookie. Sets xvfb_pid and xvfb_dir; e2e_stop_xvfb ends it.
+xvfb_pid=""
+xvfb_dir=""
+e2e_start_xvfb() {
+    xvfb_dir="$(mktemp -d "${TMPDIR:-/tmp}/qv-xvfb-XXXXXX")"
+    local cookie number=""
+    cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    # The server reads every cookie of its file, whatever display the entry names.
+    xauth -q -f "$xvfb_dir/server" add :0 . "$cookie"
+    Xvfb -displayfd 3 -auth "$xvfb_dir/server" -nolisten tcp -screen 0 1280x1024x24 \
+        3>"$xvfb_dir/display" 2>"$xvfb_dir/xvfb.err" &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        number="$(cat "$xvfb_dir/display")"
+        [ -n "$number" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -z "$number" ]; then
+        echo "FAIL: Xvfb did not start within 10 s:" >&2
+        cat "$xvfb_dir/xvfb.err" >&2
+        e2e_stop_xvfb
+        exit 1
+    fi
+    export DISPLAY=":$number" XAUTHORITY="$xvfb_dir/client"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+}
+
+e2e_stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    fi
+    [ -n "$xvfb_dir" ] && rm -rf "$xvfb_dir"
+    xvfb_dir=""
 }
 
 # e2e_init for a qvwatch on the X server: the window layer on X and a runtime folder of its own.
@@ -60,13 +110,18 @@ click() { # CAPTION DLU
     echo "clicked \"$1\" at client ($x, $y)"
 }
 
-# box_text DLU: the text of the box given in dialog units, selected with a triple click.
+# box_text DLU: the text of the box given in dialog units, selected with a triple click. The
+# selection is emptied first (xclip owns it with nothing until the box takes it), so the text read
+# is the box's, as soon as it is there; an empty box gives nothing after 2 s.
+selection() { xclip -o -selection primary 2>/dev/null; }
+has_selection() { [ -n "$(selection)" ]; }
 box_text() {
     local x y
     read -r x y <<<"$(centre "$1")"
+    xclip -selection primary -i </dev/null || fail "xclip could not empty the selection"
     xdotool mousemove --window "$win" "$x" "$y" click --repeat 3 --delay 60 1 || fail "xdotool could not select"
-    sleep 0.2
-    xclip -o -selection primary 2>/dev/null || true
+    wait_for 2 has_selection || true
+    selection || true
 }
 
 # The screen, for the failure report, when ImageMagick is there.

@@ -102,6 +102,10 @@ struct RetryCase {
     const char* waitMs;
     int attempts;
 };
+// What the case sets, as its test's name, instead of its bytes (pointers, new every build).
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << "retry " << c.retry << " wait " << c.waitMs;
+}
 
 class MonitorRetryTest : public MonitorTest, public ::testing::WithParamInterface<RetryCase> {};
 
@@ -154,6 +158,10 @@ struct VersionCase {
     bool readable;
     bool passes;
 };
+// What the case sets, as its test's name, instead of its bytes.
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "version " << c.major << "." << c.minor << (c.readable ? "" : " unreadable");
+}
 
 class MonitorVersionTest : public MonitorTest, public ::testing::WithParamInterface<VersionCase> {};
 

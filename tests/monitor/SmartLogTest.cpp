@@ -171,7 +171,7 @@ TEST_F(SmartLogFileTest, AMissingFolderCannotBeOpened) {
 }
 
 // A disk that holds its first append until the test lets go and then answers first; later
-// appends go through at once. Shared with the writer's thread, which may outlive the writer.
+// appends go through at once.
 class HeldDisk : public std::enable_shared_from_this<HeldDisk> {
 public:
     SmartLogWriter::AppendFunction Append(SmartLogResult first) {
@@ -188,6 +188,10 @@ public:
         std::lock_guard lock(m_mutex);
         m_released = true;
         m_changed.notify_all();
+    }
+    int Started() {
+        std::lock_guard lock(m_mutex);
+        return m_started;
     }
     void WaitStarted(int n) {
         std::unique_lock lock(m_mutex);
@@ -231,7 +235,8 @@ TEST(SmartLogWriter, ChecksPilingUpBehindAHeldDiskAreRefused) {
         for (std::size_t i = 0; i < SmartLogWriter::kMaxWaiting; ++i)
             EXPECT_EQ(writer.Append({}, std::chrono::milliseconds(1)), SmartLogResult::Written) << i;
         EXPECT_EQ(writer.Append({}, std::chrono::milliseconds(1)), SmartLogResult::NotOpened);
-        // Destroying the writer does not wait for the held disk.
+        disk->Release();
+        // Destroying the writer writes the checks still waiting before its thread ends.
     }
-    disk->Release();
+    EXPECT_EQ(disk->Started(), static_cast<int>(1 + SmartLogWriter::kMaxWaiting));
 }

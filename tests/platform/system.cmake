@@ -4,6 +4,7 @@ qv_add_test(platform_system_tests
         ${CMAKE_CURRENT_LIST_DIR}/system/StateDirTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/SystemInfoTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/WorkerThreadTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system/WorkerTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/BlockingSocketTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/ProcessSnapshotTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system/SystemLogTest.cpp

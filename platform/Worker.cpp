@@ -1,0 +1,114 @@
+#include "platform/Worker.h"
+
+#include "platform/SystemLog.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <system_error>
+
+namespace qv {
+
+Worker::~Worker() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (!m_thread)
+        return;
+    if (m_pid == ::getpid())
+        m_thread->join();
+    else
+        (void)m_thread.release(); // a fork's child: the thread is its parent's, left alone
+}
+
+bool Worker::Post(std::function<void()> job) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return false;
+        if (!m_thread || m_pid != ::getpid()) { // none yet, or a fork's child, which has none
+            if (m_thread)
+                (void)m_thread.release();
+            m_queue.clear(); // a fork's child: its parent's jobs are not its own
+            m_running = false;
+            try {
+                m_thread = std::make_unique<std::thread>([this] { Run(); });
+            } catch (const std::system_error& e) {
+                SystemLog(kLogError, program_invocation_short_name,
+                          std::string("no thread for background work: ") + e.what());
+                return false;
+            }
+            m_pid = ::getpid();
+        }
+        m_queue.push_back(std::move(job));
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+bool Worker::Stopping() const {
+    const std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
+bool Worker::SleepUnlessStopping(std::chrono::milliseconds length) {
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, length, [this] { return m_stop; });
+}
+
+std::size_t Worker::Waiting() const {
+    const std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
+bool Worker::WaitIdle(std::chrono::milliseconds wait) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, wait, [this] { return m_queue.empty() && !m_running; });
+}
+
+// Told to stop, the thread still runs what is queued.
+void Worker::Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty())
+            break;
+        std::function<void()> job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_running = true;
+        lock.unlock();
+        try {
+            job();
+        } catch (const std::exception& e) {
+            SystemLog(kLogError, program_invocation_short_name,
+                      std::string("a background job failed: ") + e.what());
+        }
+        job = nullptr; // what it holds goes before the job counts as ended
+        lock.lock();
+        m_running = false;
+        m_changed.notify_all();
+    }
+}
+
+bool WaitForChild(const Worker& worker, pid_t pid, int* status) {
+    // A short first look, then longer ones: a quick child is seen soon, a long one costs little.
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        const pid_t got = ::waitpid(pid, status, WNOHANG);
+        if (got == pid)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (worker.Stopping())
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,165 @@
+// The worker: jobs in order, a caller's bounded wait, a late result told once, the thread joined
+// when the worker goes (queued jobs run, a waiting job stops waiting).
+#include "platform/Worker.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Holds the jobs that wait on it until the test opens it.
+class Gate {
+public:
+    void Open() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+TEST(Worker, JobsRunInTheOrderGiven) {
+    std::vector<int> order;
+    {
+        qv::Worker worker;
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(worker.Post([&order, i] { order.push_back(i); }));
+    }
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[i], i);
+}
+
+TEST(Worker, AResultWithinTheWaitComesBackAndIsNotToldAgain) {
+    qv::Worker worker;
+    std::atomic<int> told{0};
+    const auto result = worker.Call<int>([] { return 42; }, 10s, [&](int) { ++told; });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 42);
+    ASSERT_TRUE(worker.WaitIdle(10s));
+    EXPECT_EQ(told, 0);
+}
+
+TEST(Worker, AJobPastTheWaitIsLeftAndItsLateResultIsToldOnce) {
+    Gate gate;
+    std::mutex mutex;
+    std::vector<int> late;
+    {
+        qv::Worker worker;
+        const auto result = worker.Call<int>(
+            [&] {
+                gate.Wait();
+                return 7;
+            },
+            20ms,
+            [&](int value) {
+                const std::lock_guard lock(mutex);
+                late.push_back(value);
+            });
+        EXPECT_FALSE(result.has_value()); // the caller went on while the job was held
+        EXPECT_EQ(worker.Waiting(), 0u);  // the job is running, not waiting
+        gate.Open();
+        ASSERT_TRUE(worker.WaitIdle(10s));
+        // A later call is answered by its own job, not by the late one.
+        EXPECT_EQ(worker.Call<int>([] { return 8; }, 10s).value_or(0), 8);
+    }
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0], 7);
+}
+
+TEST(Worker, GoingItRunsTheQueuedJobsAndJoinsTheThread) {
+    Gate gate;
+    std::atomic<int> ran{0};
+    auto held = std::make_shared<int>(0);
+    {
+        qv::Worker worker;
+        std::atomic<bool> started{false};
+        ASSERT_TRUE(worker.Post([&] {
+            started = true;
+            gate.Wait();
+        }));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(worker.Post([&ran, held] { ++ran; }));
+        while (!started)
+            std::this_thread::yield();
+        EXPECT_EQ(worker.Waiting(), 3u);
+        gate.Open();
+    }
+    // Every job ended, and released what it held, before the worker was gone.
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST(Worker, AJobThatWaitsStopsWaitingWhenTheWorkerGoes) {
+    std::atomic<bool> stopped{false};
+    {
+        qv::Worker worker;
+        ASSERT_TRUE(worker.Post([&] {
+            while (worker.SleepUnlessStopping(1h)) {
+            }
+            stopped = worker.Stopping();
+        }));
+        worker.WaitIdle(20ms); // the job is under way
+    }
+    EXPECT_TRUE(stopped);
+}
+
+TEST(Worker, WaitForChildGivesTheStatusOrEndsWhenTheWorkerGoes) {
+    const auto spawn = [](const char* seconds) {
+        pid_t pid = 0;
+        char sleep[] = "sleep";
+        std::vector<char*> argv{sleep, const_cast<char*>(seconds), nullptr};
+        EXPECT_EQ(::posix_spawnp(&pid, "sleep", nullptr, nullptr, argv.data(), environ), 0);
+        return pid;
+    };
+    {
+        qv::Worker worker;
+        const pid_t quick = spawn("0");
+        const auto status = worker.Call<int>(
+            [&] {
+                int s = -1;
+                return qv::WaitForChild(worker, quick, &s) ? s : -1;
+            },
+            10s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    }
+    const pid_t slow = spawn("30");
+    std::atomic<bool> waited{true};
+    {
+        qv::Worker worker;
+        ASSERT_TRUE(worker.Post([&] {
+            int s = 0;
+            waited = qv::WaitForChild(worker, slow, &s);
+        }));
+        worker.WaitIdle(20ms);
+    }
+    EXPECT_FALSE(waited);
+    ::kill(slow, SIGKILL);
+    ::waitpid(slow, nullptr, 0);
+}
+
+} // namespace
