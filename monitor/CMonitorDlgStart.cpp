@@ -179,4 +179,5 @@ void CMonitorDlg::OnDestroy() {
         PostQuitMessage(0);
     }
     CloseRemoteService();
+    m_metricsExport.m_writer.End();
 }
