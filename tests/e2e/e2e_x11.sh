@@ -17,15 +17,14 @@ e2e_under_xvfb() {
         echo "FAIL: ${missing[*]} not found; this test needs an X server, xdotool and xclip: run scripts/setup" >&2
         exit 1
     fi
+    trap e2e_stop_xvfb EXIT
     e2e_start_xvfb
     # In the background, so a stop from ctest (its time-out) ends the script and the server too.
     local script_pid
     bash "$0" --under-xvfb "$@" &
     script_pid=$!
-    trap 'kill -TERM "$script_pid" 2>/dev/null; e2e_stop_xvfb; exit 143' TERM INT
+    trap 'kill -TERM "$script_pid" 2>/dev/null; exit 143' TERM INT
     wait "$script_pid" || status=$?
-    trap - TERM INT
-    e2e_stop_xvfb
     exit "$status"
 }
 
@@ -40,12 +39,14 @@ e2e_start_xvfb() {
     local cookie number=""
     cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
     # The server reads every cookie of its file, whatever display the entry names.
-    xauth -q -f "$xvfb_dir/server" add :0 . "$cookie"
+    xauth -q -f "$xvfb_dir/server" add :0 . "$cookie" 2>/dev/null
+    # The file exists before the server starts; the server holds none of the test's output open.
+    : >"$xvfb_dir/display"
     Xvfb -displayfd 3 -auth "$xvfb_dir/server" -nolisten tcp -screen 0 1280x1024x24 \
-        3>"$xvfb_dir/display" 2>"$xvfb_dir/xvfb.err" &
+        3>"$xvfb_dir/display" >/dev/null 2>"$xvfb_dir/xvfb.err" &
     xvfb_pid=$!
     for _ in $(seq 200); do
-        number="$(cat "$xvfb_dir/display")"
+        number="$(cat "$xvfb_dir/display" 2>/dev/null || true)"
         [ -n "$number" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
@@ -57,7 +58,7 @@ e2e_start_xvfb() {
         exit 1
     fi
     export DISPLAY=":$number" XAUTHORITY="$xvfb_dir/client"
-    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
 }
 
 e2e_stop_xvfb() {

@@ -1,8 +1,8 @@
 // SMART in the window: the list rows, the cadence of the checks, failing attributes and their
 // event-log records, the per-model rules of the installation, disks that stop answering, the
 // systems without SMART, and the log files with the box shown when one cannot be written.
-#include "ChildProcess.h"
 #include "MonitorFixture.h"
+#include "tests/support/ChildProcess.h"
 
 #include "core/IconResources.h"
 #include "monitor/MonitorIds.h"

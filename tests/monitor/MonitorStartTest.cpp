@@ -1,7 +1,7 @@
 // Start-up of the monitor: the command line's mode, one instance per machine, socket start-up,
 // defaults, the driver's retries and version check, the mirror driver's absence.
-#include "ChildProcess.h"
 #include "MonitorFixture.h"
+#include "tests/support/ChildProcess.h"
 
 #include "monitor/MonitorIds.h"
 #include "platform/window/MessagePump.h"

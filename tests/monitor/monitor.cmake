@@ -1,5 +1,5 @@
 # The resident monitor: start-up, window, display and poll, on the simulated board.
-set(QV_MONITOR_TEST_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/MonitorFixture.cpp ${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp)
+set(QV_MONITOR_TEST_SUPPORT ${CMAKE_CURRENT_LIST_DIR}/MonitorFixture.cpp)
 qv_add_test(monitor_start_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorStartTest.cpp ${QV_MONITOR_TEST_SUPPORT}
             LIBS qvmonitor qvsimboard)
 qv_add_test(monitor_window_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorWindowTest.cpp ${QV_MONITOR_TEST_SUPPORT}

@@ -6,6 +6,7 @@
 #include "platform/StoreWait.h"
 #include "platform/eventlog/EventLogWriter.h"
 #include "tests/platform/StoreLock.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
@@ -107,13 +108,10 @@ TEST(EventLogHeld, RecordsBehindALockCostOneWaitNotOneEach) {
 }
 
 TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
-    const std::string program = qv::test::ProgramDir() + "/qvtest_eventlog_killed_writer";
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("20"), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    qv::test::ChildProcess writer({"qvtest_eventlog_killed_writer", "20"}, qv::test::ChildOptions{});
+    ASSERT_TRUE(writer.Started());
+    ASSERT_EQ(writer.Wait(60000), -1);
+    ASSERT_EQ(writer.EndSignal(), SIGKILL);
     const auto logged = Logged();
     ASSERT_EQ(logged.size(), 20u);
     for (std::size_t i = 0; i < logged.size(); ++i)

@@ -1,5 +1,7 @@
 #include "platform/EventLog.h"
 #include "platform/Registry.h"
+#include "platform/StateDir.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 #include "tools/qvevents/EventFormat.h"
 
@@ -7,8 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,8 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
+#include <thread>
 
 namespace {
 
@@ -77,13 +76,6 @@ struct ToolRun {
     std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -99,29 +91,11 @@ const std::string& Program() {
 
 class QvEventsTest : public qv::test::StateDirTest {
 protected:
-    // Runs qvevents to its end, its output in files of the state folder.
+    // Runs qvevents to its end.
     ToolRun RunTool(std::vector<std::string> args) {
         args.insert(args.begin(), Program());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = m_state.file("out.txt"), err = m_state.file("err.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        ToolRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
+        const qv::test::RunResult result = qv::test::RunProgram(args);
+        return {result.status, result.out, result.err};
     }
 
     static void Write(DWORD code, const char* text = "System Error") {
@@ -211,22 +185,14 @@ TEST_F(QvEventsTest, BadArgumentsExitTwoAndHelpExplains) {
     EXPECT_THAT(help.out, HasSubstr("usage: qvevents"));
 }
 
-// Reads what the child prints until the text appears or the time is up.
-bool ReadUntil(int fd, std::string& buffer, const std::string& wanted, std::chrono::seconds limit) {
+// Waits until the file holds the text or the time is up; output: what it holds then.
+bool WaitForText(const std::string& path, std::string& output, const std::string& wanted,
+                 std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (buffer.find(wanted) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+    while ((output = qv::test::ReadFile(path)).find(wanted) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        char chunk[512];
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, static_cast<size_t>(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }
@@ -234,20 +200,11 @@ bool ReadUntil(int fd, std::string& buffer, const std::string& wanted, std::chro
 // Starts qvevents -f, waits for its first output (the listing, or the note that there is no log),
 // writes a record and expects it to be printed; then ends it with SIGTERM.
 void FollowAndWrite(const std::string& firstOutput, std::string& output, int& status) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string program = Program(), follow = "-f";
-    char* argv[] = {program.data(), follow.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-
-    const bool listed = ReadUntil(pipeFds[0], output, firstOutput, std::chrono::seconds(10));
+    const std::string outPath = qv::StateDir() + "-follow.out";
+    qv::test::ChildProcess follower({Program(), "-f"},
+                                    qv::test::ChildOptions{{}, "/dev/null", outPath, "/dev/null"});
+    ASSERT_TRUE(follower.Started());
+    const bool listed = WaitForText(outPath, output, firstOutput, std::chrono::seconds(10));
     if (listed) {
         // Only once the first output is out, so only following can show the record.
         HANDLE source = RegisterEventSource(nullptr, "Orvane");
@@ -255,16 +212,15 @@ void FollowAndWrite(const std::string& firstOutput, std::string& output, int& st
         ReportEvent(source, EVENTLOG_ERROR_TYPE, 0, 0xC0000302u, nullptr, 1, 0, strings, nullptr);
         DeregisterEventSource(source);
     }
-    const bool followed = listed && ReadUntil(pipeFds[0], output, "\"second\"", std::chrono::seconds(10));
+    const bool followed = listed && WaitForText(outPath, output, "\"second\"", std::chrono::seconds(10));
 
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-    close(pipeFds[0]);
+    follower.Signal(SIGTERM);
+    status = follower.Wait(10000).value_or(-1);
+    std::remove(outPath.c_str());
     ASSERT_TRUE(listed) << output;
     ASSERT_TRUE(followed) << output;
     EXPECT_THAT(output, HasSubstr("0xC0000302  buzzer, +12V  \"second\""));
-    ASSERT_TRUE(WIFEXITED(status)) << "qvevents did not end by itself on SIGTERM";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(status, 0) << "qvevents did not end by itself with status 0 on SIGTERM";
 }
 
 TEST_F(QvEventsTest, FollowPrintsRecordsWrittenLaterAndEndsOnSigterm) {

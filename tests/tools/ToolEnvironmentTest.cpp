@@ -1,5 +1,6 @@
 // What every tool owes a script around it: an output it could not write and a state folder it
 // may not use are errors (exit 1 with a message), never a quiet success.
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gmock/gmock.h>
@@ -27,27 +28,12 @@ struct ToolRun {
 // Runs a program of the build with its standard output going to outPath.
 ToolRun RunWithOutput(const std::vector<std::string>& command, const std::string& outPath,
                       const std::string& errPath) {
-    std::vector<std::string> args = command;
-    args[0] = qv::test::ProgramDir() + "/" + args[0];
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ToolRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    {
+        qv::test::ChildProcess child(command, qv::test::ChildOptions{{}, "/dev/null", outPath, errPath});
+        run.status = child.Wait(60000).value_or(-1);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    run.err = qv::test::ReadFile(errPath);
     return run;
 }
 

@@ -4,6 +4,7 @@
 // between two polls, this thread's own at once, and never one that was rolled back.
 #include "platform/Registry.h"
 #include "tests/platform/registry/RegistryTestUtil.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,7 @@ protected:
     // The two-process test's helper: rewrites Popedit of VOLT count times (255 'a', 17 'b' in
     // turn; the eighth write deletes it) from a process of its own.
     static void RewriteElsewhere(int count) {
-        const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
-        const std::string times = std::to_string(count);
-        char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(times.c_str()), nullptr};
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(qv::test::RunProgram({"qvtest_registry_rewriter", std::to_string(count)}).status, 0);
     }
 
     // A write by another thread, so by another connection of this process.

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/StoreWait.h"
 #include "tests/platform/registry/RegistryTestUtil.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,8 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
     std::atomic<int> ownWrites{0};
     std::atomic<LONG> ownFailure{ERROR_SUCCESS};
 
-    const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("3000"), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ), 0) << program;
+    qv::test::ChildProcess rewriter({"qvtest_registry_rewriter", "3000"}, qv::test::ChildOptions{});
+    ASSERT_TRUE(rewriter.Started());
 
     std::thread writer([&] {
         qv::SetThreadStoreWaitLimit(qv::kToolStoreWait);
@@ -56,8 +55,7 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
     });
     int reads = 0, seenA = 0, seenB = 0, missing = 0;
     std::vector<std::string> bad;
-    int childStatus = 0;
-    while (waitpid(child, &childStatus, WNOHANG) == 0) {
+    while (rewriter.Running()) {
         // Half of the rounds read inside a snapshot, as a poll of the monitor does.
         std::optional<qv::RegistryReadScope> poll;
         if (reads % 2)
@@ -81,8 +79,7 @@ TEST_F(RegistryTwoProcesses, ReadersSeeWholeValuesWhileAnotherProcessWrites) {
     }
     stop = true;
     writer.join();
-    ASSERT_TRUE(WIFEXITED(childStatus));
-    EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the writer met a failure";
+    EXPECT_EQ(rewriter.Wait(0), 0) << "the writer met a failure";
     EXPECT_TRUE(bad.empty()) << bad.front();
     EXPECT_EQ(ownFailure, ERROR_SUCCESS) << "a write of this process failed";
     EXPECT_GT(seenA, 0) << reads << " reads";
@@ -97,15 +94,8 @@ namespace {
 
 // A store written by another process in folder, as a restored backup would be.
 void WriteStoreElsewhere(const std::string& folder) {
-    const std::string program = qv::test::ProgramDir() + "/qvtest_registry_rewriter";
-    std::string env = "QV_STATE_DIR=" + folder;
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("1"), nullptr};
-    char* envp[] = {env.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, args, envp), 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(qv::test::RunProgram({"qvtest_registry_rewriter", "1"}, "", {"QV_STATE_DIR=" + folder}).status,
+              0);
 }
 
 class RegistryFile : public qv::test::StateDirTest {};

@@ -2,16 +2,17 @@
 // exit status checked.
 #include "settings/CQV_Registry.h"
 #include "tests/platform/registry/Unprivileged.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -21,63 +22,13 @@ extern char** environ;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-    double cpuSeconds = 0; // the process's own user and system time
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<size_t>(n));
-    ::close(fd);
-    return text;
-}
+using Result = qv::test::RunResult;
 
 // Runs qvreg with the arguments, feeding input to its standard input.
 Result RunQvreg(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::string program = qv::test::ProgramDir() + "/qvreg";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int in[2], out[2], err[2];
-    if (::pipe(in) || ::pipe(out) || ::pipe(err))
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int fd : {in[0], out[1], err[1]})
-        ::close(fd);
-    Result run;
-    if (spawned != 0)
-        return run;
-    std::thread feeder([&] {
-        if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0)
-            return;
-        ::close(in[1]);
-    });
-    std::thread errors([&] { run.err = ReadAll(err[0]); });
-    run.out = ReadAll(out[0]);
-    feeder.join();
-    errors.join();
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    return run;
+    std::vector<std::string> argv{"qvreg"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qv::test::RunProgram(argv, input);
 }
 
 constexpr const char* kVolt = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820\\VOLT";

@@ -199,7 +199,7 @@ TEST_F(QvremoteProgram, TimeoutUsageAndLostOutputExitWithOne) {
     EXPECT_NE(r.err.find("read takes DEVICE WORD COUNT"), std::string::npos);
 
     VectorStation check(Vector("check", true));
-    r = qv::test::Wait(qv::test::StartTool("qvremote", {"--port", check.BasePort(), "check"}, "/dev/full"));
+    r = qv::test::RunToolInto("qvremote", {"--port", check.BasePort(), "check"}, "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the output"), std::string::npos);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -345,15 +346,16 @@ TEST_F(QvsimTest, AnUnwritableOutputFails) {
 TEST_F(QvsimTest, ConcurrentWritersAllSucceed) {
     CQV_Ioctl drv;
     ASSERT_EQ(drv.GetDrvHandle(), 0);
-    std::vector<qvsim::test::Started> started;
+    std::vector<std::unique_ptr<qv::test::ChildProcess>> writers;
     for (int i = 0; i < 8; ++i)
-        started.push_back(
-            qvsim::test::StartQvsim({"set", "devmem." + std::to_string(i), std::to_string(100 + i)}));
+        writers.push_back(std::make_unique<qv::test::ChildProcess>(
+            std::vector<std::string>{"qvsim", "set", "devmem." + std::to_string(i), std::to_string(100 + i)},
+            qv::test::ChildOptions{}));
     int failedReloads = 0;
     for (int i = 0; i < 200; ++i)
         failedReloads += drv.SetWdtCounter(30) == 1 ? 0 : 1;
-    for (const auto& s : started)
-        EXPECT_EQ(qvsim::test::Wait(s).status, 0);
+    for (const auto& writer : writers)
+        EXPECT_EQ(writer->Wait(60000), 0);
     EXPECT_EQ(failedReloads, 0);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Get("devmem." + std::to_string(i)), std::to_string(100 + i));
