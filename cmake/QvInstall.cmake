@@ -4,7 +4,10 @@
 #   share/applications/        the desktop entry of the settings program
 #   etc/xdg/autostart/         the monitor's autostart entry (/etc/xdg/autostart for prefix /usr)
 #   share/icons/hicolor/       the programs' icon, drawn at build time from the icon table
-#   share/man/man1/            the manual pages (docs/man), compressed
+#   lib/qv3820/qv3820-ata      the disk helper (its rights are set by the package's postinst)
+#   lib/udev/rules.d/          the udev rules that give the group qv3820 its devices
+#   lib/tmpfiles.d/            the folder of the monitor's machine-wide lock, /run/qv3820
+#   share/man/man1/, man5/     the manual pages (docs/man), compressed
 #   share/qv3820/              the sample settings file and the board description example
 # Nothing is written below the prefix at run time: the log files go to QV_DATA_DIR.
 include(GNUInstallDirs)
@@ -31,6 +34,12 @@ foreach(program ${QV_INSTALLED_PROGRAMS})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
+
+# The disk helper and the system's part of the rights: udev rules, the lock's folder.
+set_target_properties(qv3820-ata PROPERTIES INSTALL_RPATH "")
+install(TARGETS qv3820-ata RUNTIME DESTINATION ${QV_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/install/udev/60-qv3820.rules DESTINATION lib/udev/rules.d)
+install(FILES ${PROJECT_SOURCE_DIR}/install/tmpfiles/qv3820.conf DESTINATION lib/tmpfiles.d)
 
 # Every shared library of the product's folders: the programs link no other of ours.
 foreach(folder platform devices settings core monitor config tools)
@@ -79,8 +88,15 @@ foreach(program ${QV_INSTALLED_PROGRAMS})
                        DEPENDS ${page})
     list(APPEND QV_MAN_OUTPUTS ${out})
 endforeach()
-add_custom_target(qv_man_pages ALL DEPENDS ${QV_MAN_OUTPUTS})
+# The board description's page, section 5.
+set(QV_BOARD_PAGE ${PROJECT_BINARY_DIR}/man/qv3820-board.conf.5.gz)
+add_custom_command(OUTPUT ${QV_BOARD_PAGE}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                   COMMAND ${QV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/docs/man/qv3820-board.conf.5 > ${QV_BOARD_PAGE}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/qv3820-board.conf.5)
+add_custom_target(qv_man_pages ALL DEPENDS ${QV_MAN_OUTPUTS} ${QV_BOARD_PAGE})
 install(FILES ${QV_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QV_BOARD_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
 # Installation data: the sample settings and the board description example.
 file(GLOB QV_BOARD_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/install/board*.conf*)

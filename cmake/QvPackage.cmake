@@ -13,11 +13,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The dependencies are those of the libraries the programs link (dpkg-shlibdeps), our own found
-# in the build. Two more that no link shows: Qt's platform plugins, without which no window opens,
-# and groupadd for the maintainer script.
+# in the build. Three more that no link shows: Qt's platform plugins, without which no window opens,
+# groupadd and setcap (the disk helper's rights) for the maintainer script.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, passwd")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, passwd, libcap2-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/install/debian/postinst
     ${PROJECT_SOURCE_DIR}/install/debian/postrm

@@ -2,7 +2,7 @@
 // The alarm output (driver output 3) as an error action: latched on by the first failing channel
 // whose "Alarm" setting is on, off only through ClearAlarmFlag. The per-channel flags keep each
 // channel from switching it more than once per error period.
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_Alarm {

@@ -3,9 +3,9 @@
 
 #include "core/CQV_Beep.h"
 #include "core/CQV_PopupMsgbox.h"
-#include "core/ChannelTable.h"
 #include "core/EventCodes.h"
 #include "core/EventSettings.h"
+#include "devices/common/ChannelTable.h"
 #include "settings/CQV_Registry.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // reads the channel's settings afresh and starts each enabled error action (alarm output, lamp
 // output, buzzer, popup line, shutdown request) at most once per channel until ClearEventFlag, the
 // operator's reset. It writes one event-log record for every action it starts on a channel whose
-// "Event" setting is on. Channel numbers and settings keys: core/ChannelTable.h.
+// "Event" setting is on. Channel numbers and settings keys: devices/common/ChannelTable.h.
 #include "core/CQV_Alarm.h"
 #include "core/CQV_Led.h"
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_PopupMsgbox;

@@ -1,7 +1,7 @@
 #pragma once
 // The lamp output (driver output 2) as an error action: the twin of CQV_Alarm, reading "LED"
 // ("LED2" for the second universal input) and the inversion value "Lamp" of "INVERT".
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/CString.h"
 
 class CQV_Led {

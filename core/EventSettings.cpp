@@ -1,6 +1,6 @@
 #include "core/EventSettings.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv {
 

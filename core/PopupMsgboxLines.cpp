@@ -1,9 +1,9 @@
 // The popup window's lines: the text of each, and the layout that grows by one row per line.
 #include "core/CQV_PopupMsgbox.h"
 
-#include "core/ChannelTable.h"
 #include "core/PopupLayout.h"
 #include "core/PopupText.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "settings/CQV_Registry.h"
 

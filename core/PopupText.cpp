@@ -1,6 +1,6 @@
 #include "core/PopupText.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "WarningOutputAction.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include "monitor/CMonitorApp.h"
 
+#include "devices/common/BoardBackend.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
@@ -52,13 +53,8 @@ BOOL CMonitorApp::InitInstance() {
     // waits; a start ended so ends cleanly, as the running monitor does.
     qv::window::RouteTerminationSignals(0, 0);
 
-    // One monitor per machine. A second one says so and leaves the first alone.
-    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
-        (void)running; // kept open until this process ends, as the check left it
-        ShowMessage(Message::AlreadyRunning);
+    if (!TakeInstanceGuard())
         return FALSE;
-    }
-    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
 
     WSADATA wsaData;
     if (WSAStartup(MAKEWORD(1, 1), &wsaData) != 0) {
@@ -90,6 +86,35 @@ BOOL CMonitorApp::InitInstance() {
         qv::window::RouteTerminationSignals(g_pMonitorDlg->m_hWnd, WM_TERMINATION_SIGNAL);
     m_bStarted = true;
     return TRUE;
+}
+
+// One monitor per panel. A second one says so and leaves the first alone. The simulated board
+// lives in the state folder, so its guard is the named mutex there (tests run many boards side by
+// side); real hardware has one panel per machine, so its guard is a lock of the machine, whatever
+// the user or state folder. A guard that cannot be had there stops the start: a monitor that
+// might be the second one must not drive the watchdog and outputs.
+bool CMonitorApp::TakeInstanceGuard() {
+    if (qv::dev::OnRealHardware()) {
+        std::string problem;
+        switch (m_machineLock.Take(qv::MachineLockFolder(), "qvwatch.lock", problem)) {
+        case qv::InstanceLock::Result::Taken:
+            break;
+        case qv::InstanceLock::Result::Held:
+            ShowMessage(Message::AlreadyRunning);
+            return false;
+        case qv::InstanceLock::Result::NotMade:
+            qv::monitor::ReportInstanceGuardProblem(problem);
+            ShowMessage(Message::GuardNotMade, problem.c_str());
+            return false;
+        }
+    }
+    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
+        (void)running; // kept open until this process ends, as the check left it
+        ShowMessage(Message::AlreadyRunning);
+        return false;
+    }
+    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
+    return true;
 }
 
 BOOL CMonitorApp::PreTranslateMessage(MSG* pMsg) {

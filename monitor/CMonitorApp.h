@@ -1,7 +1,9 @@
 #pragma once
-// The resident monitor's application: one instance per machine (mutex "ORVANE_MUTEX"), supervisor
+// The resident monitor's application: one instance per panel (mutex "ORVANE_MUTEX" in the state
+// folder on the simulated board, the machine-wide lock on real hardware), supervisor
 // or user mode by its command line, socket start-up, missing default settings, the main window,
 // and Escape kept from every window.
+#include "platform/InstanceLock.h"
 #include "platform/window/Afx.h"
 
 class CMonitorDlg;
@@ -20,6 +22,10 @@ public:
     HANDLE m_hMutex = nullptr;
 
 private:
+    // One monitor per panel; false when another runs or the guard cannot be had (told).
+    bool TakeInstanceGuard();
+
+    qv::InstanceLock m_machineLock; // real hardware only
     // Set once the start-up got through; a start that ended on an error message exits 1.
     bool m_bStarted = false;
     // A termination signal ended the start-up: a clean end.

@@ -25,7 +25,7 @@
 #include "core/CQV_Tasktray.h"
 #include "core/CQV_Universal.h"
 #include "core/CQV_Wdt.h"
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/ChannelEvents.h"
@@ -199,7 +199,7 @@ private:
     void PollDiskTurnOff();
     // After step 17: the monitor's own state in the poll's snapshot, which the observers are then
     // given (CMonitorDlgMetrics.cpp).
-    void NoteMonitorState(qv::monitor::MetricsSnapshot& s) const;
+    void NoteMonitorState(qv::monitor::MetricsSnapshot& s);
     bool SmartAvailable() const;
     // Step 8, and the keeper's reload while a box opened from the poll is open.
     void ReloadWatchdog();

@@ -14,7 +14,7 @@ bool Bit(std::int16_t word, int bit) {
 
 } // namespace
 
-void CMonitorDlg::NoteMonitorState(MetricsSnapshot& s) const {
+void CMonitorDlg::NoteMonitorState(MetricsSnapshot& s) {
     const std::int16_t err = m_status.Data().value[qv::ecom::kValueErr];
     const std::int16_t errm = m_status.Data().value[qv::ecom::kValueErrm];
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
@@ -25,7 +25,9 @@ void CMonitorDlg::NoteMonitorState(MetricsSnapshot& s) const {
         c.inError = m_nLatched[nChannel] == 1 || Bit(err, bit);
     }
     s.errorPeriod = m_bErrorShown;
-    s.watchdogPeriodSeconds = m_nWatchdogPeriod;
+    // A device that refused the period reloaded keeps its own, and that one resets the machine.
+    int nInForce = 0;
+    s.watchdogPeriodSeconds = GetWdtPeriodInForce(&nInForce) == 1 ? nInForce : m_nWatchdogPeriod;
     if (m_lastReload)
         s.secondsSinceReload =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_lastReload).count();

@@ -1,6 +1,6 @@
 // CMonitorDlg: the mirror set of the two disks -- its boxes and the hard-disk turn-off; the poll's
 // mirror step is MirrorCheck.
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "monitor/CMonitorApp.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/ChannelControls.h"

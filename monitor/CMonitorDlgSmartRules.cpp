@@ -1,6 +1,6 @@
 // CMonitorDlg: the per-model SMART rules, read once at start-up from the subkeys the installation
 // writes below SOFTWARE\QV3820\SMART: one per disk model, each with numbered rules "00" to "29".
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/SettingNumbers.h"
 #include "settings/CQV_Registry.h"

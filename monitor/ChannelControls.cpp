@@ -1,6 +1,6 @@
 #include "monitor/ChannelControls.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "monitor/MonitorIds.h"
 
 #include <cctype>

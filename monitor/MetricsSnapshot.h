@@ -3,7 +3,7 @@
 // (or the metrics step made where the poll did not need them), the monitor's own error state, the
 // watchdog, the mirror set, the SMART verdicts, the status words and the outputs. Plain data: the
 // window fills it at the end of the poll and the metrics writer's thread formats it.
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <cstdint>
 #include <string>

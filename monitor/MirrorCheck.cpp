@@ -1,6 +1,6 @@
 #include "monitor/MirrorCheck.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv::monitor {
 

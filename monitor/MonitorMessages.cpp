@@ -22,6 +22,7 @@ constexpr MessageText kTexts[] = {
     {"The SMART log file has not been opened.", "Please check account authority.", "OK", nullptr,
      "Error Message", 1, 1},
     {"The settings store cannot be read.", " ", "OK", nullptr, "Error Message", 1, 1},
+    {"The monitor's single-instance lock cannot be made.", " ", "OK", nullptr, "Error Message", 1, 1},
 };
 
 } // namespace
@@ -61,6 +62,13 @@ void ReportStoreProblem(const StoreProblem& problem) {
 void ReportEventLogProblem() {
     const std::string text = "The event log cannot be written: " + StatePath("eventlog.db") +
                              " is damaged or cannot be written; records go to syslog only";
+    std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
+    SystemLog(kLogError, "qvwatch", text);
+}
+
+void ReportInstanceGuardProblem(const std::string& problem) {
+    const std::string text = "The single-instance lock of this machine cannot be made (" + problem +
+                             "); the monitor does not start, as another one may drive the panel";
     std::fprintf(stderr, "qvwatch: %s\n", text.c_str());
     SystemLog(kLogError, "qvwatch", text);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The monitor's message boxes, as one table: start-up (1, 2), driver check (3, 4), Close (5),
 // Reset (6), a SMART log file that cannot be written (7) and a settings store that cannot be read
-// (8, whose second line is the reason). Each is a CQV_MdlMsgbox without owner.
+// (8, whose second line is the reason), the machine-wide guard that cannot be made on real
+// hardware (9, with the reason). Each is a CQV_MdlMsgbox without owner.
+
+#include <string>
 
 namespace qv {
 struct StoreProblem;
@@ -18,6 +21,7 @@ enum class Message {
     ConfirmReset = 6,
     SmartLogNotOpened = 7,
     StoreUnreadable = 8,
+    GuardNotMade = 9,
 };
 
 struct MessageText {
@@ -45,5 +49,7 @@ void ReportStoreRecovered();
 // The same for an event log that cannot take records.
 void ReportEventLogProblem();
 void ReportEventLogRecovered();
+// Says on standard error and to syslog that the monitor does not start without its guard.
+void ReportInstanceGuardProblem(const std::string& problem);
 
 } // namespace qv::monitor

@@ -1,6 +1,6 @@
 #include "monitor/SmartCheck.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "monitor/SettingNumbers.h"
 #include "monitor/SmartDiskModel.h"
 #include "monitor/SmartJudge.h"

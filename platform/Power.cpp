@@ -1,13 +1,13 @@
 #include "platform/Power.h"
 
-#include "platform/StateDir.h"
+#include "platform/BoundedLog.h"
 #include "platform/SystemLog.h"
 #include "platform/Version.h"
 #include "platform/Worker.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,13 +66,8 @@ BOOL RecordDryRun(UINT flags) {
     const long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     const std::string line = std::to_string(ms) + " ExitWindowsEx flags=" + std::to_string(flags) + " " +
                              qv::DescribeExitFlags(flags) + "\n";
-    const int fd = qv::OpenStateFile("power.log", O_WRONLY | O_CREAT | O_APPEND);
-    if (fd < 0)
-        return Fail(ERROR_ACCESS_DENIED);
-    // One write per line, so requests from several processes never interleave within a line.
-    const bool whole = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    return whole ? TRUE : Fail(ERROR_ACCESS_DENIED);
+    return qv::AppendToBoundedLog("power.log", line, qv::kPowerLogRequests) ? TRUE
+                                                                            : Fail(ERROR_ACCESS_DENIED);
 }
 
 bool IsNtFamily() {
@@ -81,8 +76,14 @@ bool IsNtFamily() {
     return !GetVersionEx(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
-BOOL RunSystemd(UINT flags) {
-    return qv::RunPowerCommand(qv::SystemdCommand(flags), qv::kPowerCommandWait);
+std::atomic<bool> g_carriedOut{false};
+
+// The stand-in folder of QV_POWER_COMMANDS replaces the PATH: a test can never reach the real
+// command, even when its stand-in is missing.
+BOOL RunCommand(std::vector<std::string> args) {
+    if (const char* folder = std::getenv("QV_POWER_COMMANDS"); folder && *folder)
+        args[0] = std::string(folder) + "/" + args[0];
+    return qv::RunPowerCommand(args, qv::kPowerCommandWait);
 }
 
 } // namespace
@@ -173,15 +174,18 @@ BOOL ExitWindowsEx(UINT uFlags, DWORD /*dwReserved*/) {
         return Fail(ERROR_PRIVILEGE_NOT_HELD);
 
     const char* backend = std::getenv("QV_POWER");
-    switch (qv::PowerBackendFor(backend)) {
+    switch (qv::PowerBackendFor(backend, g_carriedOut.load(), qv::SystemdRuns())) {
     case qv::PowerBackend::DryRun:
         return RecordDryRun(uFlags);
     case qv::PowerBackend::Systemd:
-        return RunSystemd(uFlags);
+        return RunCommand(qv::SystemdCommand(uFlags));
+    case qv::PowerBackend::Commands:
+        return RunCommand(qv::SystemCommand(uFlags));
     case qv::PowerBackend::Unknown:
         break;
     }
-    std::fprintf(stderr, "QV_POWER=%s is not known (dry-run or systemd); the request is refused\n", backend);
+    std::fprintf(stderr, "QV_POWER=%s is not known (dry-run, systemd or commands); the request is refused\n",
+                 backend);
     return Fail(ERROR_INVALID_FUNCTION);
 }
 
@@ -199,12 +203,28 @@ bool CloseTokenHandle(HANDLE hObject) {
     return true;
 }
 
-PowerBackend PowerBackendFor(const char* value) {
-    if (!value || !*value || std::strcmp(value, "dry-run") == 0)
+void SetPowerCarriedOut(bool carriedOut) {
+    g_carriedOut = carriedOut;
+}
+
+PowerBackend PowerBackendFor(const char* value, bool carriedOut, bool systemdRuns) {
+    if (!value || !*value) {
+        if (!carriedOut)
+            return PowerBackend::DryRun;
+        return systemdRuns ? PowerBackend::Systemd : PowerBackend::Commands;
+    }
+    if (std::strcmp(value, "dry-run") == 0)
         return PowerBackend::DryRun;
     if (std::strcmp(value, "systemd") == 0)
         return PowerBackend::Systemd;
+    if (std::strcmp(value, "commands") == 0)
+        return PowerBackend::Commands;
     return PowerBackend::Unknown;
+}
+
+bool SystemdRuns() {
+    struct stat st {};
+    return ::lstat("/run/systemd/system", &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The command's end is awaited on a worker of its own, so a command that hangs (a login manager
@@ -270,6 +290,14 @@ std::vector<std::string> SystemdCommand(UINT flags) {
     }
     // An empty session name is the session of the caller (loginctl runs in the monitor's session).
     return {"loginctl", "--no-ask-password", "terminate-session", ""};
+}
+
+std::vector<std::string> SystemCommand(UINT flags) {
+    if (flags & EWX_REBOOT)
+        return {"reboot"};
+    if (flags & (EWX_POWEROFF | EWX_SHUTDOWN))
+        return {"poweroff"};
+    return SystemdCommand(flags);
 }
 
 } // namespace qv

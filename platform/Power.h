@@ -4,15 +4,22 @@
 // The process token holds "SeShutdownPrivilege", disabled until the process enables it with
 // AdjustTokenPrivileges; ExitWindowsEx refuses to shut down, reboot or power off without it (a
 // log-off needs no privilege). What ExitWindowsEx does is chosen by QV_POWER:
-//   dry-run (also when QV_POWER is unset or empty): the request is appended to power.log in the
-//            state folder as "<unix time ms> ExitWindowsEx flags=<n> <what>[, force]"; nothing
-//            else happens;
+//   dry-run: the request is appended to power.log in the state folder as "<unix time ms>
+//            ExitWindowsEx flags=<n> <what>[, force]", which keeps the last kPowerLogRequests
+//            requests; nothing else happens;
 //   systemd: systemctl poweroff / reboot, loginctl terminate-session of the caller's session for
-//            a log-off; the command is waited for and its failure is FALSE.
-// Any other value refuses every request.
+//            a log-off;
+//   commands: the system's poweroff / reboot (a machine without systemd); a log-off as systemd's;
+//   unset or empty: the board's choice. The simulated board (the default) only records, so no
+//            simulator ever powers off its host; a process on real hardware (SetPowerCarriedOut)
+//            carries the requests out, through systemd where it runs, else with the commands.
+// Any other value refuses every request. A command that cannot be started or fails is FALSE.
+// QV_POWER_COMMANDS names a folder of stand-in commands (tests): the commands are taken from
+// there only, never looked for on the PATH.
 #include "platform/Handles.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -83,16 +90,30 @@ namespace qv {
 // CloseHandle hands token handles here.
 bool CloseTokenHandle(HANDLE hObject);
 
-enum class PowerBackend { DryRun, Systemd, Unknown };
+// The requests power.log keeps.
+inline constexpr std::size_t kPowerLogRequests = 1000;
 
-// The backend a QV_POWER value selects: null or empty (unset) and "dry-run" give DryRun.
-PowerBackend PowerBackendFor(const char* value);
+enum class PowerBackend { DryRun, Systemd, Commands, Unknown };
+
+// The process drives real hardware: a request with QV_POWER unset is carried out. The device
+// libraries say so when the board description chooses the Linux backend.
+void SetPowerCarriedOut(bool carriedOut);
+
+// The backend a QV_POWER value selects. Null or empty (unset): DryRun unless carriedOut, then
+// Systemd where systemdRuns, else Commands.
+PowerBackend PowerBackendFor(const char* value, bool carriedOut = false, bool systemdRuns = false);
+
+// systemd is the init system running now (its runtime folder is there).
+bool SystemdRuns();
 
 // What ExitWindowsEx writes to power.log after "flags=<n> ": "shutdown", "poweroff, force" ...
 std::string DescribeExitFlags(UINT flags);
 
 // The command the systemd backend runs for the flags (started without a shell).
 std::vector<std::string> SystemdCommand(UINT flags);
+
+// The command the commands backend runs: poweroff or reboot; a log-off as SystemdCommand's.
+std::vector<std::string> SystemCommand(UINT flags);
 
 // How long ExitWindowsEx waits for that command; past it the request counts as started.
 inline constexpr std::chrono::milliseconds kPowerCommandWait{300};

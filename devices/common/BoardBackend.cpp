@@ -23,6 +23,10 @@ BoardBackend& ProcessBackend() {
     return backend;
 }
 
+bool OnRealHardware() {
+    return ProcessBackend().DrivesHardware();
+}
+
 bool UseBackend(std::unique_ptr<BoardBackend> backend) {
     std::lock_guard lock(g_mutex);
     if (g_backend || !backend)

@@ -18,6 +18,8 @@ public:
     // The calling thread's way to the board named by Locate; null when it cannot be reached now
     // (the next call tries again).
     virtual BoardInterface* ForThread(const std::string& where) = 0;
+    // The backend drives real hardware, where there is one panel per machine.
+    virtual bool DrivesHardware() const { return false; }
 };
 
 // The process's backend, chosen by ChooseBackend at the first call.
@@ -27,7 +29,12 @@ BoardBackend& ProcessBackend();
 // false, and backend dropped, once the process has its backend.
 bool UseBackend(std::unique_ptr<BoardBackend> backend);
 
-// The one place the backend is chosen (BackendChoice.cpp).
+// The process's backend drives real hardware (the Linux backend), where the monitor's guard is
+// machine-wide; false on the simulated board.
+bool OnRealHardware();
+
+// The one place the backend is chosen (devices/choice/BackendChoice.cpp, the library
+// qvbackendchoice, the only one that knows both backends).
 std::unique_ptr<BoardBackend> ChooseBackend();
 
 } // namespace qv::dev

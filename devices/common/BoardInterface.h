@@ -25,13 +25,17 @@ public:
     virtual bool OpenDriver() = 0;
     virtual bool CloseDriver() = 0;
     virtual bool Version(int& major, int& minor) = 0;
-    virtual bool Volt(int channel, int& mv) = 0; // channels 0..6
-    virtual bool VoltLimits(int channel, int& upper, int& lower) = 0;
-    virtual bool Temp(int channel, int& celsius) = 0; // channels 7 and 8
-    virtual bool TempLimit(int channel, int& upper) = 0;
+    // A channel's reading and limits, in the channel's units (mV or °C, ChannelTable.h): the
+    // voltages and the temperatures alike. The libraries ask only for a channel of the kind
+    // their entry reads; call names that entry (for a backend that tells them apart).
+    virtual bool Reading(Call call, int channel, int& value) = 0;
+    virtual bool Limits(Call call, int channel, int& upper, int& lower) = 0;
     virtual bool Event(int channel, int& state) = 0; // channels 0..14: 1 latched
     virtual bool ClearEvent(int channel) = 0;
     virtual bool WdtRunning(int& running) = 0;
+    // The period the watchdog device took when it was last armed, where the board knows one
+    // that can differ from the period reloaded (a device that keeps its own).
+    virtual bool WdtPeriodInForce(int& /*seconds*/) { return false; }
     virtual bool WdtTimeout(int& timeout) = 0;
     virtual bool WdtReload(int seconds) = 0; // 1..255
     virtual bool WdtStop() = 0;

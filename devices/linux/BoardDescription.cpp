@@ -1,6 +1,7 @@
 #include "BoardDescription.h"
 
-#include "devices/sim/ChannelTable.h"
+#include "StableName.h"
+#include "devices/common/ChannelTable.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,8 +10,8 @@
 namespace qv::hw {
 namespace {
 
-using qv::sim::ChannelAt;
-using qv::sim::ChannelKind;
+using qv::ChannelAt;
+using qv::ChannelKind;
 
 constexpr std::size_t kMaxLine = 1024;
 constexpr int kSensorChannels = 9; // 0..6 voltages, 7 and 8 temperatures
@@ -171,11 +172,11 @@ private:
         case Section::Backlight:
             return Single(n, key, value, "device", m_board.backlight, false);
         case Section::Mirror:
-            return Single(n, key, value, "array", m_board.mirror, false);
+            return Stable(n, key, value, "array", m_board.mirror, true);
         case Section::Disks:
             if (key == "slave")
-                return Single(n, key, value, "slave", m_board.disks[1], false);
-            return Single(n, key, value, "master", m_board.disks[0], false);
+                return Stable(n, key, value, "slave", m_board.disks[1], false);
+            return Stable(n, key, value, "master", m_board.disks[0], false);
         }
     }
 
@@ -211,6 +212,21 @@ private:
         if (path ? !IsAbsolutePath(value) : !IsPlainName(value))
             return Fail(n, path ? std::string(key) + " names a device by its absolute path"
                                 : Quoted(value) + " is a name, not a path");
+        slot = NamedObject{n, std::string(value)};
+    }
+
+    // key = the kernel's name, a path below /dev (a stable link), or for an array its UUID.
+    void Stable(int n, std::string_view key, std::string_view value, const char* expected,
+                std::optional<NamedObject>& slot, bool array) {
+        if (key != expected)
+            return UnknownKey(n, key);
+        if (value.find('/') != std::string_view::npos && !IsDevicePath(value))
+            return Fail(n, Quoted(value) + " is a name (sda), a path below /dev (/dev/disk/by-id/...)" +
+                               (array ? std::string(", /dev/md/NAME or the array's UUID") : std::string()));
+        if (!IsPlainName(value) && !IsDevicePath(value))
+            return Fail(n, Quoted(value) + " is not a name");
+        if (!array && IsArrayUuid(value))
+            return Fail(n, Quoted(value) + " is an array's UUID, not a disk");
         slot = NamedObject{n, std::string(value)};
     }
 

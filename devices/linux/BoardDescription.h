@@ -50,8 +50,8 @@ struct BoardDescription {
     std::map<LineRole, LineEntry> lines;
     std::optional<NamedObject> watchdog;             // device node path
     std::optional<NamedObject> backlight;            // name below class/backlight
-    std::optional<NamedObject> mirror;               // md array name below block
-    std::array<std::optional<NamedObject>, 2> disks; // master, slave: names below block and /dev
+    std::optional<NamedObject> mirror;               // md array: name below block, /dev path or UUID
+    std::array<std::optional<NamedObject>, 2> disks; // master, slave: names below block, or /dev paths
 };
 
 // Where a description went wrong: line 0 for the file as a whole.

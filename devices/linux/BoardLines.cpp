@@ -2,6 +2,10 @@
 
 #include "Report.h"
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+
 namespace qv::hw {
 namespace {
 
@@ -12,12 +16,20 @@ bool IsOutput(LineRole role) {
 
 } // namespace
 
-bool BoardLines::Check(DescriptionFault& fault) {
+bool BoardLines::Check(DescriptionFault& fault, std::vector<DescriptionFault>& unreachable) {
+    std::map<std::string, std::pair<DescriptionFault, std::string>> chips; // chip: its fault, its lines
     for (const auto& [role, entry] : m_described) {
-        const std::optional<unsigned> count = m_port.LineCount(entry.chip);
+        int error = 0;
+        const std::optional<unsigned> count = m_port.LineCount(entry.chip, error);
         if (!count) {
-            fault = {entry.line, "gpio chip \"" + entry.chip + "\" not found"};
-            return false;
+            auto& [chipFault, lines] = chips[entry.chip];
+            if (lines.empty())
+                chipFault = {entry.line, "gpio chip \"" + entry.chip + "\" " +
+                                             (error == ENOENT ? std::string("not found")
+                                                              : "cannot be opened: " +
+                                                                    std::string(std::strerror(error)))};
+            lines += (lines.empty() ? "" : ", ") + std::string(LineRoleKey(role));
+            continue;
         }
         if (entry.offset >= *count) {
             fault = {entry.line, "line " + std::to_string(entry.offset) + " out of range: " + entry.chip +
@@ -25,6 +37,9 @@ bool BoardLines::Check(DescriptionFault& fault) {
             return false;
         }
     }
+    for (const auto& [chip, problem] : chips)
+        unreachable.push_back(
+            {problem.first.line, problem.first.reason + "; its lines fail: " + problem.second});
     return true;
 }
 
@@ -34,11 +49,12 @@ GpioLine* BoardLines::Line(LineRole role) {
         return nullptr;
     std::unique_ptr<GpioLine>& line = m_lines[static_cast<std::size_t>(role)];
     if (!line) {
+        int error = 0;
         line = m_port.Request(found->second.chip, found->second.offset, IsOutput(role),
-                              found->second.activeLow, 0);
+                              found->second.activeLow, 0, error);
         if (!line)
             ReportOnce(found->second.chip + " line " + std::to_string(found->second.offset) + " (" +
-                       LineRoleKey(role) + ") cannot be had: busy, missing or not permitted");
+                       LineRoleKey(role) + ") cannot be had: " + std::strerror(error));
     }
     return line.get();
 }

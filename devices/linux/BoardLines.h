@@ -1,13 +1,16 @@
 #pragma once
 // The board's digital lines as the description gives them. A line is requested the first time it
 // is used and held from then on, so a program that only opens the driver (the settings program)
-// takes no line from the monitor. Outputs start off.
+// takes no line from the monitor. Outputs start off. A chip that is missing or may not be opened
+// fails only the lines it serves, told once with the real reason; a line not had is asked for
+// again at its next use (a module loaded late, a right given meanwhile).
 #include "BoardDescription.h"
 #include "GpioPort.h"
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv::hw {
 
@@ -16,8 +19,10 @@ public:
     BoardLines(GpioPort& port, const std::map<LineRole, LineEntry>& described)
         : m_port(port), m_described(described) {}
 
-    // Every described chip is there and has the line; false with the fault (and its line).
-    bool Check(DescriptionFault& fault);
+    // Every described line is in its chip's range; false with the fault (and its line). A chip
+    // that cannot be opened is no fault of the description: it is in unreachable, one entry for
+    // each chip, naming its lines.
+    bool Check(DescriptionFault& fault, std::vector<DescriptionFault>& unreachable);
 
     bool Has(LineRole role) const { return m_described.count(role) != 0; }
     bool Get(LineRole role, int& value);

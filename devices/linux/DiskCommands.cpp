@@ -1,6 +1,11 @@
 #include "DiskCommands.h"
 
+#include "Report.h"
+
 #include <scsi/sg.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace qv::hw {
 namespace {
@@ -22,7 +27,10 @@ std::unique_ptr<DeviceNode> DiskCommands::Open() {
     if (m_nowMs() < m_quietUntilMs)
         return nullptr;
     int error = 0;
-    return m_opener.Open(m_path, error);
+    std::unique_ptr<DeviceNode> node = m_opener.Open(m_path, error);
+    if (!node)
+        ReportOnce(m_path + " cannot be opened: " + std::strerror(error) + "; its SMART is not read");
+    return node;
 }
 
 std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaCommand command,
@@ -45,6 +53,8 @@ std::optional<DiskCommands::Answer> DiskCommands::Send(DeviceNode& node, AtaComm
     }
     const std::int64_t startMs = m_nowMs();
     const int error = node.Ioctl(SG_IO, &io);
+    if (error == ENOTTY)
+        m_noPassThrough = true;
     if (io.host_status == kHostTimedOut || m_nowMs() - startMs >= timeoutMs)
         m_quietUntilMs = m_nowMs() + kQuietMs;
     if (error != 0 || io.host_status != 0 || (io.driver_status & ~kDriverSense) != 0)

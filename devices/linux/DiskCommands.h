@@ -23,6 +23,9 @@ public:
         : m_opener(opener), m_path(std::move(path)), m_nowMs(std::move(nowMs)) {}
 
     const std::string& Path() const { return m_path; }
+    // The disk answered SG_IO with ENOTTY: it has no SCSI layer (an NVMe disk), so no ATA command
+    // can reach it.
+    bool NoPassThrough() const { return m_noPassThrough; }
     bool Reachable();
 
     bool Identify(dev::Sector& sector) { return Sector(AtaCommand::IdentifyDevice, sector); }
@@ -51,6 +54,7 @@ private:
     std::function<std::int64_t()> m_nowMs;
     std::int64_t m_quietUntilMs = 0; // after a command ran out of time
     std::map<AtaCommand, Answer> m_last;
+    bool m_noPassThrough = false;
 };
 
 } // namespace qv::hw

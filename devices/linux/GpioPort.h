@@ -18,11 +18,13 @@ public:
 class GpioPort {
 public:
     virtual ~GpioPort() = default;
-    // The number of lines of the chip; nullopt when there is no such chip.
-    virtual std::optional<unsigned> LineCount(const std::string& chip) = 0;
-    // Null when the line cannot be had (busy, no permission); an output starts at initial.
+    // The number of lines of the chip; nullopt with the errno in error when the chip cannot be
+    // opened (ENOENT: no such chip, EACCES: not permitted).
+    virtual std::optional<unsigned> LineCount(const std::string& chip, int& error) = 0;
+    // Null with the errno in error when the line cannot be had (busy, no permission); an output
+    // starts at initial.
     virtual std::unique_ptr<GpioLine> Request(const std::string& chip, unsigned offset, bool output,
-                                              bool activeLow, int initial) = 0;
+                                              bool activeLow, int initial, int& error) = 0;
 };
 
 std::unique_ptr<GpioPort> MakeGpiodPort();

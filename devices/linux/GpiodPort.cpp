@@ -1,7 +1,10 @@
-// The digital lines through libgpiod 1.6 (the character device /dev/gpiochipN).
+// The digital lines through libgpiod 1.x (the character device /dev/gpiochipN); the build refuses
+// libgpiod 2, whose interface differs.
 #include "GpioPort.h"
 
 #include <gpiod.h>
+
+#include <cerrno>
 
 namespace qv::hw {
 namespace {
@@ -35,26 +38,29 @@ private:
 
 class GpiodPort final : public GpioPort {
 public:
-    std::optional<unsigned> LineCount(const std::string& chip) override {
+    std::optional<unsigned> LineCount(const std::string& chip, int& error) override {
+        errno = 0;
         ChipHandle handle(gpiod_chip_open_lookup(chip.c_str()));
-        if (!handle)
+        if (!handle) {
+            error = errno ? errno : ENOENT;
             return std::nullopt;
+        }
         return gpiod_chip_num_lines(handle.get());
     }
 
     std::unique_ptr<GpioLine> Request(const std::string& chip, unsigned offset, bool output, bool activeLow,
-                                      int initial) override {
+                                      int initial, int& error) override {
+        errno = 0;
         ChipHandle handle(gpiod_chip_open_lookup(chip.c_str()));
-        if (!handle)
-            return nullptr;
-        gpiod_line* line = gpiod_chip_get_line(handle.get(), offset);
-        if (!line)
-            return nullptr;
+        gpiod_line* line = handle ? gpiod_chip_get_line(handle.get(), offset) : nullptr;
         const int flags = activeLow ? GPIOD_LINE_REQUEST_FLAG_ACTIVE_LOW : 0;
-        const int done = output ? gpiod_line_request_output_flags(line, kConsumer, flags, initial ? 1 : 0)
-                                : gpiod_line_request_input_flags(line, kConsumer, flags);
-        if (done != 0)
+        const int done = !line    ? -1
+                         : output ? gpiod_line_request_output_flags(line, kConsumer, flags, initial ? 1 : 0)
+                                  : gpiod_line_request_input_flags(line, kConsumer, flags);
+        if (done != 0) {
+            error = errno ? errno : ENOENT;
             return nullptr;
+        }
         return std::make_unique<GpiodLine>(std::move(handle), line);
     }
 };

@@ -33,12 +33,13 @@ int ChannelValue(long long reading, bool temperature, double scale, double offse
 
 std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEntry& entry, bool temperature,
                                          std::string& fault) {
-    const std::optional<std::string> folder = FindHwmonChip(sysfs, entry.chip, fault);
-    if (!folder)
+    const std::optional<HwmonChip> chip = FindHwmonChip(sysfs, entry.chip, fault);
+    if (!chip)
         return std::nullopt;
     HwmonSensor s;
     s.temperature = temperature;
-    s.base = *folder + "/" + entry.input;
+    s.input = entry.input;
+    MoveSensor(s, *chip);
     s.scale = entry.scale;
     s.offset = entry.offset;
     s.min = entry.min;
@@ -58,6 +59,11 @@ std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEnt
     s.chipLimits = !s.max && (temperature || !s.min);
     s.alarmFile = s.chipLimits && sysfs.Exists(s.base + "_alarm");
     return s;
+}
+
+void MoveSensor(HwmonSensor& s, const HwmonChip& chip) {
+    s.chip = chip;
+    s.base = chip.folder + "/" + s.input;
 }
 
 bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable) {
@@ -87,14 +93,16 @@ bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& l
 }
 
 bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing, std::string& unreadable) {
+    int value = 0, upper = 0, lower = 0;
+    if (!ReadValue(sysfs, s, value, unreadable))
+        return false;
     if (s.alarmFile) {
         if (const std::optional<long long> alarm = ReadFile(sysfs, s.base + "_alarm", unreadable)) {
             failing = *alarm != 0;
             return true;
         }
     }
-    int value = 0, upper = 0, lower = 0;
-    if (!ReadValue(sysfs, s, value, unreadable) || !ReadLimits(sysfs, s, upper, lower, unreadable))
+    if (!ReadLimits(sysfs, s, upper, lower, unreadable))
         return false;
     failing = value > upper || (!s.temperature && value < lower);
     return true;

@@ -2,8 +2,11 @@
 // One voltage or temperature channel on a hwmon chip: inN_input in mV, tempN_input in m°C (shown
 // in °C), each as reading x scale + offset. The limits come from the description where it gives
 // them, else from the chip's inN_min / inN_max / tempN_max; the channel fails by the chip's own
-// *_alarm file where it has one and its limits are the chip's, otherwise by comparing.
+// *_alarm file where it has one and its limits are the chip's, otherwise by comparing. An input
+// that cannot be read fails every call of the channel, its event too: a channel is never judged
+// without its reading.
 #include "BoardDescription.h"
+#include "HwmonChips.h"
 #include "SysfsTree.h"
 
 #include <optional>
@@ -13,7 +16,9 @@ namespace qv::hw {
 
 struct HwmonSensor {
     bool temperature = false;
-    std::string base; // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
+    HwmonChip chip;
+    std::string input; // "in1"
+    std::string base;  // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
     double scale = 1.0;
     double offset = 0.0;
     std::optional<int> min; // from the description
@@ -25,6 +30,9 @@ struct HwmonSensor {
 // The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.
 int ChannelValue(long long reading, bool temperature, double scale, double offset);
 
+// The chip found again under another number: base follows it.
+void MoveSensor(HwmonSensor& s, const HwmonChip& chip);
+
 // Finds the chip and checks the files the channel needs; nullopt with the reason in fault.
 std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEntry& entry, bool temperature,
                                          std::string& fault);
@@ -35,8 +43,8 @@ bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::st
 // Temperatures have no lower limit: lower is left alone.
 bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower,
                 std::string& unreadable);
-// An alarm file that cannot be read gives way to comparing reading and limits: it is named in
-// unreadable, and the channel is still judged.
+// The input must be read; an alarm file that cannot be read gives way to comparing reading and
+// limits: it is named in unreadable, and the channel is still judged.
 bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing, std::string& unreadable);
 
 } // namespace qv::hw

@@ -1,5 +1,7 @@
 #include "LinuxBackend.h"
 
+#include "AtaHelper.h"
+
 #include "Report.h"
 #include "platform/StateDir.h"
 #include "record/RecordFolder.h"
@@ -80,6 +82,7 @@ BoardSeams SeamsFor(const BoardDescription& description) {
     seams.nowMs = MonotonicMs;
     seams.devMemoryFile = qv::StatePath("devmem.bin");
     if (!description.record.empty()) {
+        seams.devRoot = description.record + "/dev";
         seams.gpio = MakeFileGpioPort(description.record);
         seams.watchdogOpener = MakeRecordedWatchdogOpener(description.record);
         seams.diskOpener = MakeRecordedDiskOpener(description.record);
@@ -87,7 +90,7 @@ BoardSeams SeamsFor(const BoardDescription& description) {
     }
     seams.gpio = MakeGpiodPort();
     seams.watchdogOpener = MakePosixOpener(O_WRONLY);
-    seams.diskOpener = MakePosixOpener(O_RDONLY | O_NONBLOCK);
+    seams.diskOpener = MakeMachineDiskOpener(AtaHelperPath());
     return seams;
 }
 

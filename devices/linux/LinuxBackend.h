@@ -30,6 +30,7 @@ public:
     explicit LinuxBackend(std::unique_ptr<LinuxBoard> board) : m_board(std::move(board)) {}
     std::string Locate() override { return "linux"; }
     dev::BoardInterface* ForThread(const std::string&) override { return m_board.get(); }
+    bool DrivesHardware() const override { return true; }
 
 private:
     std::unique_ptr<LinuxBoard> m_board;

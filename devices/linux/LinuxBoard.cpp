@@ -2,26 +2,22 @@
 #include "LinuxBoard.h"
 
 #include "Report.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <sys/stat.h>
 
 namespace qv::hw {
 namespace {
 
-using qv::sim::ChannelAt;
-using qv::sim::ChannelKind;
+using qv::ChannelAt;
+using qv::ChannelKind;
 
-constexpr int kChannelCount = 15;
-constexpr int kInput1Channel = 9;
-constexpr int kWatchdogChannel = 11;
-
-bool IsChannel(int channel) {
-    return channel >= 0 && channel < kChannelCount;
-}
+using qv::ChannelIs;
+using qv::IsChannel;
+using qv::kWatchdogChannel;
 
 bool IsKind(int channel, ChannelKind kind) {
-    return IsChannel(channel) && ChannelAt(channel).kind == kind;
+    return ChannelIs(channel, kind);
 }
 
 } // namespace
@@ -54,8 +50,11 @@ bool LinuxBoard::ResolveDriver() {
         sensors.emplace(channel, *s);
     }
     DescriptionFault fault;
-    if (!m_lines.Check(fault))
+    std::vector<DescriptionFault> unreachable;
+    if (!m_lines.Check(fault, unreachable))
         return Refuse(fault);
+    for (const DescriptionFault& chip : unreachable)
+        ReportOnce(DescribeFault(m_file, chip));
     if (m_description.watchdog && m_description.record.empty()) {
         struct stat st {};
         if (::stat(m_description.watchdog->name.c_str(), &st) != 0)
@@ -63,6 +62,7 @@ bool LinuxBoard::ResolveDriver() {
                            "watchdog device " + m_description.watchdog->name + " not found"});
     }
     m_sensors = std::move(sensors);
+    m_watchdog.SetFacts(ReadWatchdogFacts());
     m_driverResolved = true;
     return true;
 }
@@ -77,6 +77,21 @@ void LinuxBoard::EndPoll() {
     m_sysfs.EndPoll();
 }
 
+// /dev/watchdog is the first device's old name; /dev/watchdogN is watchdogN.
+WatchdogFacts LinuxBoard::ReadWatchdogFacts() const {
+    WatchdogFacts facts;
+    if (!m_description.watchdog)
+        return facts;
+    std::string name = m_description.watchdog->name.substr(m_description.watchdog->name.rfind('/') + 1);
+    if (name == "watchdog")
+        name = "watchdog0";
+    const std::string folder = "class/watchdog/" + name;
+    facts.nowayout = m_sysfs.ReadNumber(folder + "/nowayout").value_or(0) != 0;
+    if (const std::optional<long long> status = m_sysfs.ReadNumber(folder + "/bootstatus"))
+        facts.bootStatus = static_cast<int>(*status);
+    return facts;
+}
+
 bool LinuxBoard::OpenDriver() {
     const Lock lock(m_mutex);
     return ResolveDriver();
@@ -88,65 +103,90 @@ bool LinuxBoard::Version(int& major, int& minor) {
     return true;
 }
 
-const HwmonSensor* LinuxBoard::Sensor(int channel) const {
+HwmonSensor* LinuxBoard::Sensor(int channel) {
     const auto s = m_sensors.find(channel);
     return s == m_sensors.end() ? nullptr : &s->second;
 }
 
 // The monitor only sees a call that failed and keeps showing the last value: a channel file that
-// cannot be read (a chip's module unloaded, garbage in it) is told once, as the channel is then
-// not watched. A judgement that could do without the file says how it was made instead.
+// cannot be read (a chip's module unloaded, a chip that stopped answering, garbage in it) fails
+// the channel's calls at every poll, and is told once. A judgement that could do without the
+// file says how it was made instead.
 bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) const {
+    const std::string alias = ChannelAt(channel).alias;
     if (!unreadable.empty())
-        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read" +
-                   (done ? std::string("; channel ") + ChannelAt(channel).alias +
-                               " is judged by its reading and limits"
-                         : std::string()));
+        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
+                   (done ? "channel " + alias + " is judged by its reading and limits"
+                         : "the driver calls of channel " + alias + " fail until it can be read"));
     return done;
 }
 
-bool LinuxBoard::Volt(int channel, int& mv) {
-    const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
-    std::string unreadable;
-    return s && Told(ReadValue(m_sysfs, *s, mv, unreadable), unreadable, channel);
+bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
+    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip))
+        return true;
+    const std::optional<HwmonChip> same = FindSameChip(m_sysfs, s.chip);
+    const std::string which = "chip " + s.chip.name + " (" + s.chip.device.value_or("no device") + ")";
+    if (!same) {
+        ReportOnce(which + " is no longer in " + m_sysfs.Path("class/hwmon") +
+                   "; its channels fail until it is back");
+        return false;
+    }
+    if (same->entry != s.chip.entry) {
+        ReportOnce(which + " moved from " + s.chip.entry + " to " + same->entry);
+        for (auto& [channel, sensor] : m_sensors)
+            if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name)
+                MoveSensor(sensor, *same);
+    }
+    return true;
 }
 
-bool LinuxBoard::VoltLimits(int channel, int& upper, int& lower) {
-    const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Voltage) ? Sensor(channel) : nullptr;
+bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& read) {
+    HwmonSensor* s = IsKind(channel, temperature ? ChannelKind::Temperature : ChannelKind::Voltage)
+                         ? Sensor(channel)
+                         : nullptr;
+    if (!s || !FollowChip(*s, false))
+        return false;
     std::string unreadable;
-    return s && Told(ReadLimits(m_sysfs, *s, upper, lower, unreadable), unreadable, channel);
+    if (read(*s, unreadable))
+        return Told(true, unreadable, channel);
+    // The chip may have gone between the check and the read.
+    const std::string first = unreadable;
+    unreadable.clear();
+    if (FollowChip(*s, true) && read(*s, unreadable))
+        return Told(true, unreadable, channel);
+    return Told(false, unreadable.empty() ? first : unreadable, channel);
 }
 
-bool LinuxBoard::Temp(int channel, int& celsius) {
+bool LinuxBoard::Reading(dev::Call, int channel, int& value) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
-    std::string unreadable;
-    return s && Told(ReadValue(m_sysfs, *s, celsius, unreadable), unreadable, channel);
+    return ReadSensor(channel, IsKind(channel, ChannelKind::Temperature),
+                      [&](const HwmonSensor& s, std::string& unreadable) {
+                          return ReadValue(m_sysfs, s, value, unreadable);
+                      });
 }
 
-bool LinuxBoard::TempLimit(int channel, int& upper) {
+bool LinuxBoard::Limits(dev::Call, int channel, int& upper, int& lower) {
     const Lock lock(m_mutex);
-    const HwmonSensor* s = IsKind(channel, ChannelKind::Temperature) ? Sensor(channel) : nullptr;
-    int unused = 0;
-    std::string unreadable;
-    return s && Told(ReadLimits(m_sysfs, *s, upper, unused, unreadable), unreadable, channel);
+    return ReadSensor(channel, IsKind(channel, ChannelKind::Temperature),
+                      [&](const HwmonSensor& s, std::string& unreadable) {
+                          return ReadLimits(m_sysfs, s, upper, lower, unreadable);
+                      });
 }
 
 std::optional<bool> LinuxBoard::FailingNow(int channel) {
     switch (ChannelAt(channel).kind) {
     case ChannelKind::Voltage:
     case ChannelKind::Temperature: {
-        const HwmonSensor* s = Sensor(channel);
         bool failing = false;
-        std::string unreadable;
-        if (!s || !Told(ReadFailing(m_sysfs, *s, failing, unreadable), unreadable, channel))
+        if (!ReadSensor(channel, ChannelAt(channel).kind == ChannelKind::Temperature,
+                        [&](const HwmonSensor& s, std::string& unreadable) {
+                            return ReadFailing(m_sysfs, s, failing, unreadable);
+                        }))
             return std::nullopt;
         return failing;
     }
     case ChannelKind::Input: {
-        const int input = channel - kInput1Channel;
+        const int input = qv::InputOf(channel) - 1;
         int level = 0;
         if (!m_lines.Get(input == 0 ? LineRole::Input1 : LineRole::Input2, level))
             return std::nullopt;
@@ -159,7 +199,8 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
         return level != 0;
     }
     case ChannelKind::Watchdog: // latched by the countdown running out
-    case ChannelKind::Manual:   // the mirror and SMART channels are the monitor's own
+    case ChannelKind::Mirror:   // the mirror and SMART channels are the monitor's own
+    case ChannelKind::Smart:
         return false;
     }
     return std::nullopt;

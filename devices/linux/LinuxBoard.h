@@ -33,6 +33,7 @@ inline constexpr int kBackendMinor = 0;
 // What the board reaches the kernel through; tests give recorded trees and recording devices.
 struct BoardSeams {
     std::string sysfsRoot = "/sys";
+    std::string devRoot = "/dev"; // where the description's /dev paths are followed
     std::unique_ptr<GpioPort> gpio;
     std::unique_ptr<DeviceOpener> watchdogOpener;
     std::unique_ptr<DeviceOpener> diskOpener;
@@ -60,13 +61,12 @@ public:
     bool OpenDriver() override;
     bool CloseDriver() override { return true; }
     bool Version(int& major, int& minor) override;
-    bool Volt(int channel, int& mv) override;
-    bool VoltLimits(int channel, int& upper, int& lower) override;
-    bool Temp(int channel, int& celsius) override;
-    bool TempLimit(int channel, int& upper) override;
+    bool Reading(dev::Call call, int channel, int& value) override;
+    bool Limits(dev::Call call, int channel, int& upper, int& lower) override;
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;
+    bool WdtPeriodInForce(int& seconds) override;
     bool WdtTimeout(int& timeout) override;
     bool WdtReload(int seconds) override;
     bool WdtStop() override;
@@ -119,12 +119,28 @@ private:
     bool ResolveDriver();
     // Tells a channel file that could not be read, once; returns done.
     bool Told(bool done, const std::string& unreadable, int channel) const;
+    // One read of a voltage or temperature channel, on its chip wherever the chip's number went:
+    // checked before the read, looked up again when the read fails, never another chip's files.
+    using SensorRead = std::function<bool(const HwmonSensor&, std::string& unreadable)>;
+    bool ReadSensor(int channel, bool temperature, const SensorRead& read);
+    // The sensor's chip is where the sensor reads; false (told) when it is not there.
+    bool FollowChip(HwmonSensor& s, bool afterFailedRead);
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
     void SettleWatchdog();
-    const HwmonSensor* Sensor(int channel) const;
+    // nowayout and the boot status of the described device, from class/watchdog.
+    WatchdogFacts ReadWatchdogFacts() const;
+    HwmonSensor* Sensor(int channel);
+    // The kernel's name of the described disk now (a stable name followed); nullopt when it has
+    // none or the name leads nowhere.
+    std::optional<std::string> DiskName(int disk) const;
+    // The mirror's array under the kernel's name it has now.
+    MdMirror* Mirror();
     DiskCommands* Disk(int disk);
     bool DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), Sector& sector);
+    // The drive's IDENTIFY sector; for a disk without ATA pass-through (NVMe) one that carries
+    // only its model from sysfs and no SMART feature set, so it is listed as "Not Support".
+    bool DriveIdentity(int disk, Sector& drive);
 
     BoardDescription m_description;
     std::string m_file;

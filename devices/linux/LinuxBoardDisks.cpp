@@ -4,7 +4,10 @@
 
 #include "IdentifyData.h"
 #include "Report.h"
+#include "StableName.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace qv::hw {
@@ -40,7 +43,9 @@ bool LinuxBoard::OpenMirror() {
         return true;
     if (!m_description.mirror)
         return false; // a board without a mirror: the monitor switches its monitoring off
-    MdMirror mirror(m_sysfs, m_description.mirror->name);
+    const std::string& described = m_description.mirror->name;
+    const std::string kernelName = KernelName(m_seams.devRoot, described).value_or("");
+    MdMirror mirror(m_sysfs, kernelName);
     std::string fault;
     switch (mirror.Check(fault)) {
     case MdMirror::Presence::NotAMirror:
@@ -48,7 +53,8 @@ bool LinuxBoard::OpenMirror() {
     case MdMirror::Presence::NotThere:
         // A set in trouble, not a machine without a mirror: the monitor would switch the mirror's
         // monitoring off for good, where its state must raise the mirror's error.
-        ReportOnce(DescribeFault(m_file, {m_description.mirror->line, fault}));
+        ReportOnce(DescribeFault(
+            m_file, {m_description.mirror->line, (described == kernelName ? "" : described + ": ") + fault}));
         break;
     case MdMirror::Presence::Mirror:
         break;
@@ -57,9 +63,22 @@ bool LinuxBoard::OpenMirror() {
     return true;
 }
 
+MdMirror* LinuxBoard::Mirror() {
+    if (!m_mirror)
+        return nullptr;
+    m_mirror->Follow(KernelName(m_seams.devRoot, m_description.mirror->name).value_or(""));
+    return &*m_mirror;
+}
+
+std::optional<std::string> LinuxBoard::DiskName(int disk) const {
+    const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
+    return name ? KernelName(m_seams.devRoot, name->name) : std::nullopt;
+}
+
 bool LinuxBoard::ArrayStatus(int& status) {
     const Lock lock(m_mutex);
-    const std::optional<int> word = m_mirror ? m_mirror->ArrayWord() : std::nullopt;
+    const MdMirror* mirror = Mirror();
+    const std::optional<int> word = mirror ? mirror->ArrayWord() : std::nullopt;
     if (word)
         status = *word;
     return word.has_value();
@@ -69,16 +88,17 @@ bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
     if (!IsDisk(disk))
         return false;
     const Lock lock(m_mutex);
-    if (!m_mirror)
+    const MdMirror* mirror = Mirror();
+    if (!mirror)
         return false;
-    const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
-    if (!name) {
+    if (!m_description.disks[static_cast<std::size_t>(disk)]) {
         kind = kKindNone;
         state = kDiskAbsent;
         return true;
     }
-    const std::string block = "block/" + name->name;
-    if (!m_sysfs.Exists(block)) {
+    const std::optional<std::string> name = DiskName(disk);
+    const std::string block = "block/" + name.value_or("");
+    if (!name || !m_sysfs.Exists(block)) {
         kind = kKindDisk;
         state = kDiskAbsent;
         return true;
@@ -86,18 +106,19 @@ bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
     // SCSI peripheral type: 0 a disk, 5 a CD-ROM; a disk without the file is a plain disk.
     const std::optional<long long> type = m_sysfs.ReadNumber(block + "/device/type");
     kind = !type || *type == 0 ? kKindDisk : *type == 5 ? kKindCdRom : kKindOther;
-    state = kind == kKindDisk ? DiskWordOf(m_mirror->MemberState(name->name)) : kDiskGood;
+    state = kind == kKindDisk ? DiskWordOf(mirror->MemberState(*name)) : kDiskGood;
     return true;
 }
 
 // The first member that is in sync serves the reads.
 bool LinuxBoard::ActiveDisk(int& disk) {
     const Lock lock(m_mutex);
-    if (!m_mirror)
+    const MdMirror* mirror = Mirror();
+    if (!mirror)
         return false;
     for (int d = 0; d < 2; ++d) {
-        const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(d)];
-        const std::optional<std::string> state = name ? m_mirror->MemberState(name->name) : std::nullopt;
+        const std::optional<std::string> name = DiskName(d);
+        const std::optional<std::string> state = name ? mirror->MemberState(*name) : std::nullopt;
         if (state && state->find("in_sync") != std::string::npos &&
             state->find("faulty") == std::string::npos) {
             disk = d;
@@ -115,8 +136,9 @@ bool LinuxBoard::DiskActivity(int& busy) {
         return false;
     IoCounts total;
     bool any = false;
-    for (const std::optional<NamedObject>& name : m_description.disks) {
-        const std::optional<IoCounts> c = name ? ReadIoCounts(m_sysfs, name->name) : std::nullopt;
+    for (int d = 0; d < 2; ++d) {
+        const std::optional<std::string> name = DiskName(d);
+        const std::optional<IoCounts> c = name ? ReadIoCounts(m_sysfs, *name) : std::nullopt;
         if (!c)
             continue;
         any = true;
@@ -149,12 +171,12 @@ bool LinuxBoard::Standby(int) {
 DiskCommands* LinuxBoard::Disk(int disk) {
     if (!IsDisk(disk))
         return nullptr;
-    const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
+    const std::optional<std::string> name = DiskName(disk);
     if (!name || !m_seams.diskOpener)
         return nullptr;
     std::unique_ptr<DiskCommands>& d = m_disks[static_cast<std::size_t>(disk)];
-    if (!d)
-        d = std::make_unique<DiskCommands>(*m_seams.diskOpener, "/dev/" + name->name, m_seams.nowMs);
+    if (!d || d->Path() != "/dev/" + *name) // a stable name that now leads to another node
+        d = std::make_unique<DiskCommands>(*m_seams.diskOpener, "/dev/" + *name, m_seams.nowMs);
     return d.get();
 }
 
@@ -170,9 +192,28 @@ bool LinuxBoard::DiskSector(int disk, bool (DiskCommands::*read)(dev::Sector&), 
     return d && (d->*read)(sector);
 }
 
+bool LinuxBoard::DriveIdentity(int disk, Sector& drive) {
+    if (DiskSector(disk, &DiskCommands::Identify, drive))
+        return true;
+    const Lock lock(m_mutex);
+    DiskCommands* d = Disk(disk);
+    if (!d || !d->NoPassThrough())
+        return false;
+    const std::string name = DiskName(disk).value_or("");
+    ReportOnce(d->Path() + " takes no ATA pass-through (SG_IO: " + std::strerror(ENOTTY) +
+               "), as an NVMe disk: its SMART is shown as \"Not Support\"");
+    std::string model = m_sysfs.ReadText("block/" + name + "/device/model").value_or(name);
+    model.resize(40, ' ');
+    drive = Sector{};
+    for (int i = 0; i < 40; ++i) // words 27 to 46, the first character of each in its high byte
+        drive[static_cast<std::size_t>(54 + (i ^ 1))] =
+            static_cast<std::uint8_t>(model[static_cast<std::size_t>(i)]);
+    return true;
+}
+
 bool LinuxBoard::IdentifySector(Call, int disk, Sector& identify) {
     Sector drive{};
-    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+    if (!DriveIdentity(disk, drive))
         return false;
     identify = LibraryIdentifySector(drive);
     return true;
@@ -200,7 +241,7 @@ bool LinuxBoard::SmartThresholdSector(Call, int disk, Sector& thresholds) {
 
 bool LinuxBoard::SmartVersion(Call, int disk, int& version, int& revision) {
     Sector drive{};
-    if (!DiskSector(disk, &DiskCommands::Identify, drive))
+    if (!DriveIdentity(disk, drive))
         return false;
     SmartVersionOf(drive, version, revision);
     return true;

@@ -1,6 +1,7 @@
 // The Linux board: watchdog, masks, digital inputs and outputs, the buzzer.
 #include "LinuxBoard.h"
 
+#include "devices/common/ChannelTable.h"
 #include "platform/Beep.h"
 
 #include <chrono>
@@ -8,7 +9,7 @@
 namespace qv::hw {
 namespace {
 
-constexpr int kWatchdogChannel = 11;
+using qv::kWatchdogChannel;
 constexpr int kLampOutput = 2;
 constexpr int kAlarmOutput = 3;
 
@@ -49,8 +50,15 @@ void LinuxBoard::SettleWatchdog() {
 bool LinuxBoard::WdtRunning(int& running) {
     const Lock lock(m_mutex);
     SettleWatchdog();
-    running = m_watchdog.Running() ? 1 : 0;
-    return true;
+    return m_watchdog.Running(running);
+}
+
+bool LinuxBoard::WdtPeriodInForce(int& seconds) {
+    const Lock lock(m_mutex);
+    const std::optional<int> period = m_watchdog.PeriodInForce();
+    if (period)
+        seconds = *period;
+    return period.has_value();
 }
 
 bool LinuxBoard::WdtTimeout(int& timeout) {

@@ -23,8 +23,11 @@ int DiskWordOf(const std::optional<std::string>& memberState) {
 MdMirror::Presence MdMirror::Check(std::string& fault) const {
     const std::optional<std::string> level = m_sysfs.ReadText(Folder() + "/level");
     if (!level) {
-        fault = "md array \"" + m_array + "\" not found in " + m_sysfs.Path("block") +
-                "; the mirror set is \"No Device\" until it is there";
+        const std::string present = Present(m_sysfs);
+        fault = (m_array.empty() ? std::string("the md array") : "md array \"" + m_array + "\"") +
+                " not found in " + m_sysfs.Path("block") +
+                " (arrays there: " + (present.empty() ? std::string("none") : present) +
+                "); the mirror set is \"No Device\" until it is there";
         return Presence::NotThere;
     }
     if (level->empty()) {
@@ -38,8 +41,16 @@ MdMirror::Presence MdMirror::Check(std::string& fault) const {
     return Presence::Mirror;
 }
 
+std::string MdMirror::Present(const SysfsTree& sysfs) {
+    std::string names;
+    for (const std::string& entry : sysfs.List("block"))
+        if (entry.rfind("md", 0) == 0 && sysfs.Exists("block/" + entry + "/md"))
+            names += (names.empty() ? "" : ", ") + entry;
+    return names;
+}
+
 std::optional<int> MdMirror::ArrayWord() const {
-    if (!m_sysfs.Exists(Folder()))
+    if (m_array.empty() || !m_sysfs.Exists(Folder()))
         return kArrayNoDevice;
     MdArrayState s;
     const std::optional<std::string> state = m_sysfs.ReadText(Folder() + "/array_state");
@@ -53,6 +64,8 @@ std::optional<int> MdMirror::ArrayWord() const {
 }
 
 std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
+    if (m_array.empty())
+        return std::nullopt;
     for (const std::string& entry : m_sysfs.List(Folder())) {
         if (entry.rfind("dev-", 0) != 0)
             continue;

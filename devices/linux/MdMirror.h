@@ -33,7 +33,9 @@ int DiskWordOf(const std::optional<std::string>& memberState);
 
 class MdMirror {
 public:
+    // array: the kernel's name ("md127"); empty when the described name leads nowhere now.
     MdMirror(const SysfsTree& sysfs, std::string array) : m_sysfs(sysfs), m_array(std::move(array)) {}
+    void Follow(const std::string& array) { m_array = array; }
 
     enum class Presence {
         Mirror,     // there and a mirror
@@ -42,6 +44,8 @@ public:
     };
     Presence Check(std::string& fault) const;
     std::optional<int> ArrayWord() const;
+    // The md arrays there are, for a message: "md127, md1".
+    static std::string Present(const SysfsTree& sysfs);
     // The state file of the disk's member ("sda" owns "dev-sda1"); nullopt when it has none.
     std::optional<std::string> MemberState(const std::string& disk) const;
 

@@ -143,12 +143,19 @@ std::vector<std::string> SysfsTree::List(const std::string& relative) const {
     });
 }
 
-std::optional<std::string> SysfsTree::LinkName(const std::string& relative) const {
+std::optional<std::string> SysfsTree::LinkText(const std::string& relative) const {
     char target[PATH_MAX];
     const ssize_t n = ::readlink(Path(relative).c_str(), target, sizeof target - 1);
     if (n <= 0)
         return std::nullopt;
-    std::string link(target, static_cast<std::size_t>(n));
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> SysfsTree::LinkName(const std::string& relative) const {
+    std::optional<std::string> text = LinkText(relative);
+    if (!text)
+        return std::nullopt;
+    std::string link = std::move(*text);
     while (link.size() > 1 && link.back() == '/')
         link.pop_back();
     return link.substr(link.find_last_of('/') + 1);

@@ -28,6 +28,8 @@ public:
     std::vector<std::string> List(const std::string& relative) const;
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
     std::optional<std::string> LinkName(const std::string& relative) const;
+    // Where a symbolic link points, as it is written; nullopt for no link.
+    std::optional<std::string> LinkText(const std::string& relative) const;
 
     // One poll of the monitor (nestable): a file, a folder's names or whether a path exists is
     // read once in it, since the poll takes the board at one moment (its value checked against its

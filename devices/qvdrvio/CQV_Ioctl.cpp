@@ -1,13 +1,28 @@
 #include "CQV_Ioctl.h"
 
+#include "devices/common/ChannelTable.h"
 #include "devices/common/DriverCall.h"
 #include "platform/WinTypes.h"
 
 #include <utility>
 
+using qv::ChannelKind;
 using qv::dev::BoardInterface;
+using qv::dev::Call;
 using qv::dev::ReadInto;
 using qv::dev::Run;
+
+namespace {
+
+// The reading of a channel of the kind the entry reads (the kind is judged here, for every board).
+int ReadingOf(const qv::dev::DeviceLine& line, Call call, ChannelKind kind, int nChannel, int* pnValue) {
+    if (!qv::ChannelIs(nChannel, kind))
+        return 0;
+    return ReadInto(
+        line, [&](BoardInterface& d, int& v) { return d.Reading(call, nChannel, v); }, pnValue);
+}
+
+} // namespace
 
 CQV_Ioctl::~CQV_Ioctl() {
     EndPoll();
@@ -53,25 +68,34 @@ int CQV_Ioctl::GetDrvVersion(int* pnMajor, int* pnMinor) {
 }
 
 int CQV_Ioctl::GetCurrentVolt(int nChannel, int* pnValue) {
-    return ReadInto(
-        m_DrvLine, [&](BoardInterface& d, int& v) { return d.Volt(nChannel, v); }, pnValue);
+    return ReadingOf(m_DrvLine, Call::GetCurrentVolt, ChannelKind::Voltage, nChannel, pnValue);
 }
 
 int CQV_Ioctl::GetVoltParam(int nChannel, int* pnUpper, int* pnLower) {
+    if (!qv::ChannelIs(nChannel, ChannelKind::Voltage))
+        return 0;
     return ReadInto(
         m_DrvLine,
-        [&](BoardInterface& d, int& upper, int& lower) { return d.VoltLimits(nChannel, upper, lower); },
+        [&](BoardInterface& d, int& upper, int& lower) {
+            return d.Limits(Call::GetVoltParam, nChannel, upper, lower);
+        },
         pnUpper, pnLower);
 }
 
 int CQV_Ioctl::GetCurrentTemp(int nChannel, int* pnValue) {
-    return ReadInto(
-        m_DrvLine, [&](BoardInterface& d, int& v) { return d.Temp(nChannel, v); }, pnValue);
+    return ReadingOf(m_DrvLine, Call::GetCurrentTemp, ChannelKind::Temperature, nChannel, pnValue);
 }
 
 int CQV_Ioctl::GetTempParam(int nChannel, int* pnUpper) {
+    if (!qv::ChannelIs(nChannel, ChannelKind::Temperature))
+        return 0;
     return ReadInto(
-        m_DrvLine, [&](BoardInterface& d, int& v) { return d.TempLimit(nChannel, v); }, pnUpper);
+        m_DrvLine,
+        [&](BoardInterface& d, int& upper) {
+            int lower = 0; // a temperature has no lower limit
+            return d.Limits(Call::GetTempParam, nChannel, upper, lower);
+        },
+        pnUpper);
 }
 
 int CQV_Ioctl::GetEvent(int nChannel, int* pnState) {
@@ -86,6 +110,11 @@ int CQV_Ioctl::ClearEvent(int nChannel) {
 int CQV_Ioctl::RunningWdt(int* pnRunning) {
     return ReadInto(
         m_DrvLine, [](BoardInterface& d, int& v) { return d.WdtRunning(v); }, pnRunning);
+}
+
+int CQV_Ioctl::GetWdtPeriodInForce(int* pnSeconds) {
+    return ReadInto(
+        m_DrvLine, [](BoardInterface& d, int& v) { return d.WdtPeriodInForce(v); }, pnSeconds);
 }
 
 int CQV_Ioctl::GetWdtTimeout(int* pnTimeout) {

@@ -30,6 +30,9 @@ public:
     virtual int GetWdtTimeout(int* pnTimeout);
     virtual int SetWdtCounter(int nSeconds);
     virtual int StopWdt();
+    // The period the watchdog device took when last armed, where the board knows one that can
+    // differ from the one reloaded (a device that keeps its own); 0 where it knows none.
+    virtual int GetWdtPeriodInForce(int* pnSeconds);
 
     // Masks: 1 = masked (off), 0 = enabled.
     virtual int SetWdtMask(int nOutput, int nMask);        // output 2 lamp, 3 alarm: switched on expiry

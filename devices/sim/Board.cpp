@@ -1,7 +1,7 @@
 #include "Board.h"
 
-#include "ChannelTable.h"
 #include "LineLog.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/StateDir.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "BoardDefaults.h"
 
-#include "ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv::sim {
 
@@ -34,7 +34,7 @@ DiskRow DefaultDisk(int disk) {
 ChannelRow DefaultChannel(int channel) {
     const ChannelInfo& c = ChannelAt(channel);
     ChannelRow r;
-    r.value = c.value;
+    r.value = c.nominal;
     r.upper = c.upper;
     r.lower = c.lower;
     r.mask = 1; // the inputs stay masked until the monitor hands over its masks

@@ -1,16 +1,14 @@
 #include "BoardDriver.h"
 
-#include "ChannelTable.h"
+#include "ChannelFailure.h"
 #include "WatchdogRule.h"
+#include "devices/common/ChannelTable.h"
 
 namespace qv::sim {
 namespace {
 
-bool IsVoltage(int ch) {
-    return ch >= 0 && ch < kVoltageCount;
-}
-bool IsTemperature(int ch) {
-    return ch >= kVoltageCount && ch < kReadingCount;
+bool HasReading(int ch) {
+    return ch >= 0 && ch < kReadingCount;
 }
 bool IsChannel(int ch) {
     return ch >= 0 && ch < kChannelCount;
@@ -57,51 +55,27 @@ bool BoardDriver::Version(int& major, int& minor) {
     });
 }
 
-bool BoardDriver::Volt(int channel, int& mv) {
-    if (!IsVoltage(channel))
+bool BoardDriver::Reading(Call call, int channel, int& value) {
+    if (!HasReading(channel))
         return false;
-    return Ask(Call::GetCurrentVolt, [&] {
+    return Ask(call, [&] {
         ChannelRow r;
         if (!m_store.LoadChannel(channel, r))
             return false;
-        mv = r.value;
+        value = r.value;
         return true;
     });
 }
 
-bool BoardDriver::VoltLimits(int channel, int& upper, int& lower) {
-    if (!IsVoltage(channel))
+bool BoardDriver::Limits(Call call, int channel, int& upper, int& lower) {
+    if (!HasReading(channel))
         return false;
-    return Ask(Call::GetVoltParam, [&] {
+    return Ask(call, [&] {
         ChannelRow r;
         if (!m_store.LoadChannel(channel, r))
             return false;
         upper = r.upper;
         lower = r.lower;
-        return true;
-    });
-}
-
-bool BoardDriver::Temp(int channel, int& celsius) {
-    if (!IsTemperature(channel))
-        return false;
-    return Ask(Call::GetCurrentTemp, [&] {
-        ChannelRow r;
-        if (!m_store.LoadChannel(channel, r))
-            return false;
-        celsius = r.value;
-        return true;
-    });
-}
-
-bool BoardDriver::TempLimit(int channel, int& upper) {
-    if (!IsTemperature(channel))
-        return false;
-    return Ask(Call::GetTempParam, [&] {
-        ChannelRow r;
-        if (!m_store.LoadChannel(channel, r))
-            return false;
-        upper = r.upper;
         return true;
     });
 }

@@ -21,10 +21,8 @@ public:
     bool OpenDriver() override;
     bool CloseDriver() override;
     bool Version(int& major, int& minor) override;
-    bool Volt(int channel, int& mv) override;
-    bool VoltLimits(int channel, int& upper, int& lower) override;
-    bool Temp(int channel, int& celsius) override;
-    bool TempLimit(int channel, int& upper) override;
+    bool Reading(Call call, int channel, int& value) override;
+    bool Limits(Call call, int channel, int& upper, int& lower) override;
     bool Event(int channel, int& state) override;
     bool ClearEvent(int channel) override;
     bool WdtRunning(int& running) override;

@@ -4,7 +4,8 @@
 
 #include "BoardStatements.h"
 #include "BoardTables.h"
-#include "ChannelTable.h"
+#include "ChannelFailure.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/sqlite/Query.h"
 
 namespace qv::sim {

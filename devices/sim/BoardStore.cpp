@@ -3,8 +3,8 @@
 #include "BoardDefaults.h"
 #include "BoardStatements.h"
 #include "BoardTables.h"
-#include "ChannelTable.h"
 #include "WatchdogRule.h"
+#include "devices/common/ChannelTable.h"
 #include "platform/sqlite/Query.h"
 
 #include <fstream>

@@ -1,5 +1,6 @@
 #pragma once
 // The state of the simulated board, one struct per table of board.db.
+#include "devices/common/ChannelTable.h"
 #include "devices/common/DiskSector.h"
 
 #include <array>
@@ -10,12 +11,13 @@
 
 namespace qv::sim {
 
-inline constexpr int kChannelCount = 15; // events 0..14
-inline constexpr int kReadingCount = 9;  // channels 0..8 carry a reading and limits
-inline constexpr int kVoltageCount = 7;  // channels 0..6 are voltages (mV), 7..8 temperatures (°C)
-inline constexpr int kInput1Channel = 9; // universal inputs 1 and 2 latch events 9 and 10
-inline constexpr int kWatchdogChannel = 11;
-inline constexpr int kBacklightChannel = 12;
+// The channels are the table's (kChannelCount, kWatchdogChannel ...): the voltages (mV) first,
+// then the temperatures (°C), which carry a reading and limits; universal inputs 1 and 2 latch
+// the events of their channels.
+inline constexpr int kVoltageCount = CountOf(ChannelKind::Voltage);
+inline constexpr int kReadingCount = kVoltageCount + CountOf(ChannelKind::Temperature);
+inline constexpr int kInput1Channel = InputChannel(1);
+static_assert(InputChannel(2) == kInput1Channel + 1, "the inputs' channels follow each other");
 inline constexpr int kDiskCount = 2;
 inline constexpr int kDevWordCount = 256;
 inline constexpr int kToneHistory = 100; // driver tones kept; the count goes on

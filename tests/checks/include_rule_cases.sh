@@ -37,6 +37,8 @@ cases=(
     "fail platform/Registry.cpp           \"settings/CQV_Registry.h\""
     "fail platform/Shell.cpp              \"platform/window/CWnd.h\""
     "fail devices/qvdrvio/CQV_Ioctl.cpp   \"platform/window/CWnd.h\""
+    "fail devices/linux/LinuxBoard.cpp    \"devices/sim/Board.h\""
+    "pass devices/choice/BackendChoice.cpp \"devices/sim/Board.h\""
     "fail settings/CQV_Registry.cpp       \"monitor/CMonitorDlg.h\""
     "fail settings/CQV_Registry.cpp       \"core/CQV_Beep.h\""
     "fail settings/CQV_Registry.cpp       \"platform/window/CWnd.h\""

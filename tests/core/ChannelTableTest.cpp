@@ -1,6 +1,6 @@
 // The channel table: the facts kept per channel that no behaviour test reaches yet, where a wrong
 // entry would go unnoticed until a later subsystem reads it.
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <gtest/gtest.h>
 

@@ -30,10 +30,8 @@ public:
     MOCK_METHOD(bool, OpenDriver, (), (override));
     MOCK_METHOD(bool, CloseDriver, (), (override));
     MOCK_METHOD(bool, Version, (int&, int&), (override));
-    MOCK_METHOD(bool, Volt, (int, int&), (override));
-    MOCK_METHOD(bool, VoltLimits, (int, int&, int&), (override));
-    MOCK_METHOD(bool, Temp, (int, int&), (override));
-    MOCK_METHOD(bool, TempLimit, (int, int&), (override));
+    MOCK_METHOD(bool, Reading, (Call, int, int&), (override));
+    MOCK_METHOD(bool, Limits, (Call, int, int&, int&), (override));
     MOCK_METHOD(bool, Event, (int, int&), (override));
     MOCK_METHOD(bool, ClearEvent, (int), (override));
     MOCK_METHOD(bool, WdtRunning, (int&), (override));
@@ -130,9 +128,9 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
     EXPECT_EQ(drv.GetDrvHandle(), 2);
     ASSERT_EQ(drv.GetDrvHandle(), 0);
 
-    EXPECT_CALL(m_board, VoltLimits(2, _, _))
-        .WillOnce(DoAll(SetArgReferee<1>(13200), SetArgReferee<2>(10800), Return(true)))
-        .WillOnce(DoAll(SetArgReferee<1>(1), SetArgReferee<2>(1), Return(false)));
+    EXPECT_CALL(m_board, Limits(Call::GetVoltParam, 2, _, _))
+        .WillOnce(DoAll(SetArgReferee<2>(13200), SetArgReferee<3>(10800), Return(true)))
+        .WillOnce(DoAll(SetArgReferee<2>(1), SetArgReferee<3>(1), Return(false)));
     int upper = -7, lower = -7;
     EXPECT_EQ(drv.GetVoltParam(2, &upper, &lower), 1);
     EXPECT_EQ(upper, 13200);
@@ -141,8 +139,18 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
     EXPECT_EQ(upper, 13200);
     EXPECT_EQ(lower, 10800);
 
-    EXPECT_CALL(m_board, Volt(_, _)).Times(0); // a null out argument fails without asking
+    EXPECT_CALL(m_board, Reading(_, _, _)).Times(0); // a null out argument fails without asking
     EXPECT_EQ(drv.GetCurrentVolt(0, nullptr), 0);
+    // A channel of the other kind is refused by the library, whichever board answers.
+    int value = -7;
+    EXPECT_EQ(drv.GetCurrentVolt(7, &value), 0);
+    EXPECT_EQ(drv.GetCurrentTemp(2, &value), 0);
+    EXPECT_EQ(drv.GetTempParam(9, &value), 0);
+    EXPECT_EQ(value, -7);
+    EXPECT_CALL(m_board, Limits(Call::GetTempParam, 8, _, _))
+        .WillOnce(DoAll(SetArgReferee<2>(64), SetArgReferee<3>(3), Return(true)));
+    EXPECT_EQ(drv.GetTempParam(8, &value), 1);
+    EXPECT_EQ(value, 64);
 
     EXPECT_CALL(m_board, CloseDriver()).WillOnce(Return(true));
     EXPECT_EQ(drv.CloseDrvHandle(), 1);
@@ -201,7 +209,8 @@ TEST_F(BackendSeamTest, SectorsBecomeTheSmartRecords) {
 // A handle opened on one thread finds the board again for the thread that makes the call.
 TEST_F(BackendSeamTest, EachCallAsksForTheCallingThreadsBoard) {
     EXPECT_CALL(m_board, OpenDriver()).WillOnce(Return(true));
-    EXPECT_CALL(m_board, Temp(8, _)).WillOnce(DoAll(SetArgReferee<1>(45), Return(true)));
+    EXPECT_CALL(m_board, Reading(Call::GetCurrentTemp, 8, _))
+        .WillOnce(DoAll(SetArgReferee<2>(45), Return(true)));
     CQV_Ioctl drv;
     ASSERT_EQ(drv.GetDrvHandle(), 0);
     int celsius = 0, result = 0;

@@ -1,6 +1,6 @@
 // The simulated board's behaviour, in-process with a clock the test moves.
+#include "devices/common/ChannelTable.h"
 #include "devices/sim/Board.h"
-#include "devices/sim/ChannelTable.h"
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +40,13 @@ TEST_F(SimBoardTest, FreshBoardHasTheFactoryReadingsAndNoEvent) {
     ASSERT_TRUE(m_board.IsOpen()) << m_board.Error();
     const BoardSnapshot s = Snap();
     for (int c = 0; c < kReadingCount; ++c) {
-        EXPECT_EQ(s.channels[c].value, ChannelAt(c).value) << c;
-        EXPECT_EQ(s.channels[c].upper, ChannelAt(c).upper) << c;
+        EXPECT_EQ(s.channels[c].value, qv::ChannelAt(c).nominal) << c;
+        EXPECT_EQ(s.channels[c].upper, qv::ChannelAt(c).upper) << c;
     }
     EXPECT_EQ(s.channels[2].value, 12000);
     EXPECT_EQ(s.channels[3].lower, -5500);
     EXPECT_EQ(s.channels[8].upper, 64);
-    for (int c = 0; c < kChannelCount; ++c)
+    for (int c = 0; c < qv::kChannelCount; ++c)
         EXPECT_EQ(Event(c), 0) << c;
     EXPECT_EQ(ModelOf(s.disks[0].identify), "QV-SIM DISK 0");
     EXPECT_EQ(s.board.versionMajor, 1);
@@ -69,7 +69,7 @@ class SimBoardWindowTest : public SimBoardTest, public ::testing::WithParamInter
 TEST_P(SimBoardWindowTest, LatchesOutsideTheLimitsOnly) {
     const WindowCase c = GetParam();
     ASSERT_TRUE(m_board.SetValue(c.channel, c.value));
-    ASSERT_TRUE(m_board.SetValue(c.channel, ChannelAt(c.channel).value)); // back inside
+    ASSERT_TRUE(m_board.SetValue(c.channel, qv::ChannelAt(c.channel).nominal)); // back inside
     EXPECT_EQ(Event(c.channel), c.failed);
 }
 
@@ -373,12 +373,12 @@ TEST_F(SimBoardTest, InjectedCallFailsUntilCleared) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetCallFailing(Call::GetCurrentVolt, true));
     int mv = -1;
-    EXPECT_FALSE(d.Volt(0, mv));
+    EXPECT_FALSE(d.Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_EQ(mv, -1);
     int upper = 0, lower = 0;
-    EXPECT_TRUE(d.VoltLimits(0, upper, lower)); // only the named call fails
+    EXPECT_TRUE(d.Limits(qv::dev::Call::GetVoltParam, 0, upper, lower)); // only the named call fails
     ASSERT_TRUE(m_board.SetCallFailing(Call::GetCurrentVolt, false));
-    EXPECT_TRUE(d.Volt(0, mv));
+    EXPECT_TRUE(d.Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_EQ(mv, 3300);
 }
 
@@ -479,7 +479,7 @@ TEST_F(SimBoardTest, UnopenableBoardFailsEveryCall) {
     Board broken(m_state.file("no-such-folder/board.db"), m_clock);
     EXPECT_FALSE(broken.IsOpen());
     int mv = 0;
-    EXPECT_FALSE(broken.Driver().Volt(0, mv));
+    EXPECT_FALSE(broken.Driver().Reading(qv::dev::Call::GetCurrentVolt, 0, mv));
     EXPECT_FALSE(broken.Snapshot().has_value());
     EXPECT_FALSE(broken.SetValue(0, 1));
 }

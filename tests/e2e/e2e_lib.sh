@@ -15,6 +15,27 @@ e2e_init() { # BIN CASE
     # The simulated board, whatever board description this machine has.
     export QV_STATE_DIR="$state" QV_MSGBOX_ANSWER=1 QV_POWER=dry-run QV_BEEP_SCALE=0 QV_BEEP_DEVICE=none
     export QV_BOARD_CONF=""
+    # A request carried out anyway finds no command: the stand-in folder has none.
+    export QV_POWER_COMMANDS="$state/no-power-commands"
+    # The machine-wide guard of a monitor on real hardware: this test's own.
+    export QV_RUN_DIR="$state/run"
+}
+
+# describe_linux_board SOURCE_DIR: a copy of the recorded panel's sysfs tree and a record folder
+# in the state folder ($sysfs, $record), and the example board description over them as
+# QV_BOARD_CONF.
+describe_linux_board() {
+    sysfs="$state/sysfs"
+    record="$state/record"
+    cp -a "$1/tests/data/sysfs/panel" "$sysfs"
+    mkdir -p "$record/gpio/gpiochip0"
+    echo 32 >"$record/gpio/gpiochip0/lines"
+    {
+        echo "sysfs = $sysfs"
+        echo "record = $record"
+        cat "$1/install/board.conf.example"
+    } >"$state/board.conf"
+    export QV_BOARD_CONF="$state/board.conf"
 }
 
 e2e_cleanup() {

@@ -4,7 +4,7 @@
 # the device nodes, so the GPIO lines and the watchdog are files this script reads. The operator
 # reads the recorded values in the supervisor window (on an X server of its own); +12V is raised by
 # rewriting the chip's in1_input and alarm file, which must switch the alarm line; SIGTERM must
-# stop the watchdog with the magic close.
+# disable the watchdog and stop it with the magic close; an "OS Shutdown" is carried out.
 #
 # usage: linux_board.sh BIN SOURCE_DIR
 # Every wait is bounded.
@@ -19,18 +19,8 @@ shift
 e2e_x11_init "$1" "linux_board"
 source_dir="$2"
 
-sysfs="$state/sysfs"
-record="$state/record"
-cp -a "$source_dir/tests/data/sysfs/panel" "$sysfs"
-mkdir -p "$record/gpio/gpiochip0"
-echo 32 >"$record/gpio/gpiochip0/lines"
 # The example description that ships in install/ (it describes the recorded panel), over the copy.
-{
-    echo "sysfs = $sysfs"
-    echo "record = $record"
-    cat "$source_dir/install/board.conf.example"
-} >"$state/board.conf"
-export QV_BOARD_CONF="$state/board.conf"
+describe_linux_board "$source_dir"
 
 e2e_on_fail() {
     x11_screen_shot linux_board
@@ -87,6 +77,26 @@ echo "+12V raised: $(box_text "$v12_value") V, alarm line on, $(keepalives) keep
 
 # 4. SIGTERM: the watchdog stopped with the magic close.
 stop_monitor
-[ "$(tail -n 2 "$record/watchdog.log" | tr '\n' '|')" = "write V|close: stopped|" ] ||
-    fail "the watchdog was not stopped with the magic close"
+[ "$(tail -n 3 "$record/watchdog.log" | tr '\n' '|')" = "WDIOS_DISABLECARD|write V|close: stopped|" ] ||
+    fail "the watchdog was not disabled and stopped with the magic close"
+
+# 5. Power follows the board: with QV_POWER unset, the "OS Shutdown" of the failing +12V is carried
+# out on the Linux backend (through systemd where it runs, else poweroff), here by stand-ins of
+# the commands that only record their arguments; nothing is recorded as a dry run.
+stand_ins="$state/stand-ins"
+mkdir -p "$stand_ins"
+for c in systemctl poweroff reboot; do
+    printf '#!/bin/sh\necho %s "$@" >>"%s/ran"\n' "$c" "$state" >"$stand_ins/$c"
+    chmod +x "$stand_ins/$c"
+done
+reg VOLT Shutdown 1
+rm -f "$state/power.log"
+QV_POWER="" QV_POWER_COMMANDS="$stand_ins" "$bin/qvwatch" 2>"$state/qvwatch.err" &
+pid=$!
+wait_for 20 test -s "$state/ran" || fail "the shutdown was not carried out within 20 s"
+grep -qE '^(systemctl --no-ask-password poweroff|poweroff)( |$)' "$state/ran" ||
+    fail "the shutdown ran \"$(cat "$state/ran")\""
+[ ! -e "$state/power.log" ] || fail "the shutdown was only recorded: $(cat "$state/power.log")"
+echo "OS Shutdown carried out: $(head -n 1 "$state/ran")"
+stop_monitor
 echo "PASS ($case_name)"

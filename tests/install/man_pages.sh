@@ -28,6 +28,12 @@ done
 [ "$(find "$man_dir" -name '*.1' | wc -l)" -eq "${#programs[@]}" ] ||
     complain "pages for programs not installed: $(ls "$man_dir")"
 
+# The board description's page (section 5).
+warnings="$(groff -man -Tutf8 -ww -z "$man_dir/qv3820-board.conf.5" 2>&1)"
+[ -z "$warnings" ] || complain "qv3820-board.conf.5: $warnings"
+groff -man -Tascii -P-cbou "$man_dir/qv3820-board.conf.5" 2>/dev/null | grep -q "^NAME" ||
+    complain "qv3820-board.conf.5 has no NAME section"
+
 rendered qvwatch | grep -qw supervisorkey || complain "qvwatch.1 does not name supervisorkey"
 
 for p in qvconfig qvreg qvsim qvevents qvremote; do

@@ -24,7 +24,9 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 programs=(qvwatch qvreg qvsim qvevents qvremote)
 [ -x "$build/bin/qvconfig" ] && programs+=(qvconfig)
 expected=(/etc/xdg/autostart/qvwatch.desktop /usr/share/qv3820/qv3820-sample.reg /usr/share/qv3820/board.conf.example
-    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so /usr/lib/qv3820/libqvsettings.so)
+    /usr/share/icons/hicolor/48x48/apps/qv3820.png /usr/lib/qv3820/libqvcore.so /usr/lib/qv3820/libqvsettings.so
+    /usr/lib/qv3820/qv3820-ata /usr/lib/udev/rules.d/60-qv3820.rules /usr/lib/tmpfiles.d/qv3820.conf
+    /usr/share/man/man5/qv3820-board.conf.5.gz)
 for p in "${programs[@]}"; do expected+=("/usr/bin/$p" "/usr/share/man/man1/$p.1.gz"); done
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files" || fail "the package lacks $f"; done
 grep -E '\.so' "$work/files" | grep -v '^/usr/lib/qv3820/' && fail "libraries outside /usr/lib/qv3820"
@@ -64,6 +66,11 @@ gid="$(awk -F: '$1 == "qv3820" { print $3 }' "$root/etc/group")"
 [ "$(reg query 'HKLM\SOFTWARE\QV3820\SMART\QV-SIM DISK 0\00' ID)" = 5 ] || fail "the sample settings were not imported"
 [ "$(reg query 'HKLM\SOFTWARE\QV3820\VOLT' Flag)" = 1 ] || fail "the defaults were not written"
 [ "$(stat -c '%a %g' "$state/registry.db")" = "664 $gid" ] || fail "registry.db is $(stat -c '%a %g' "$state/registry.db")"
+# The disk helper runs for the group only; the lock's folder is the group's.
+[ "$(stat -c '%a %u %g' "$root/usr/lib/qv3820/qv3820-ata")" = "750 0 $gid" ] ||
+    fail "the disk helper is $(stat -c '%a %u %g' "$root/usr/lib/qv3820/qv3820-ata"), not 750 root:qv3820"
+[ "$(stat -c '%a %u %g' "$root/run/qv3820")" = "2770 0 $gid" ] ||
+    fail "the lock's folder is $(stat -c '%a %u %g' "$root/run/qv3820"), not 2770 root:qv3820"
 
 # The operator's change outlives a removal and a second installation: the import is once only.
 reg set 'HKLM\SOFTWARE\QV3820\VOLT' Flag 0 >/dev/null

@@ -126,6 +126,41 @@ TEST_F(PowerTest, UnwritableStateFolderFailsTheDryRun) {
     EXPECT_FALSE(ExitWindowsEx(EWX_SHUTDOWN, 0));
 }
 
+// A station that floods a dry-run monitor with requests cannot fill the disk: power.log keeps the
+// last 1,000 requests (and at most a tenth more, so that it is rewritten once per hundred), the
+// older lines an earlier program left included, and is replaced whole (no temporary file is left
+// beside it).
+TEST_F(PowerTest, ThePowerLogKeepsTheLastThousandRequests) {
+    ASSERT_TRUE(SetShutdownPrivilege(true));
+    {
+        std::ofstream old(m_state.file("power.log"));
+        for (int i = 1; i <= 1200; ++i)
+            old << "old " << i << "\n";
+        old << "cut off"; // the last line of a full disk, without its end
+    }
+    ASSERT_TRUE(ExitWindowsEx(EWX_REBOOT, 0));
+    std::vector<std::string> lines = PowerLog();
+    ASSERT_EQ(lines.size(), qv::kPowerLogRequests);
+    EXPECT_EQ(lines.front(), "old 203");
+    EXPECT_EQ(lines[998], "cut off");
+    EXPECT_EQ(WithoutTime(lines.back()), "ExitWindowsEx flags=2 reboot");
+
+    const std::size_t requests = 2 * qv::kPowerLogRequests + 37;
+    for (std::size_t i = 0; i < requests; ++i) {
+        ASSERT_TRUE(ExitWindowsEx(i % 2 ? EWX_POWEROFF : EWX_SHUTDOWN, 0));
+        ASSERT_LE(PowerLog().size(), qv::kPowerLogRequests * 11 / 10) << "after request " << i;
+    }
+    lines = PowerLog();
+    ASSERT_GE(lines.size(), qv::kPowerLogRequests);
+    const std::size_t first = lines.size() - qv::kPowerLogRequests; // the oldest of the last 1,000
+    for (std::size_t i = first; i < lines.size(); ++i)
+        ASSERT_EQ(WithoutTime(lines[i]), (requests - (lines.size() - i)) % 2
+                                             ? "ExitWindowsEx flags=8 poweroff"
+                                             : "ExitWindowsEx flags=1 shutdown")
+            << i;
+    EXPECT_FALSE(std::filesystem::exists(m_state.file("power.log.new")));
+}
+
 TEST(ProcessToken, LookupKnowsOnlyTheShutdownPrivilege) {
     LUID luid{};
     EXPECT_TRUE(LookupPrivilegeValue(nullptr, "SeShutdownPrivilege", &luid));
@@ -198,13 +233,65 @@ TEST(ProcessToken, CloseHandleAlsoClosesMutexHandles) {
 }
 
 // The backend choice and the systemd commands are checked as pure decisions: nothing is run.
-TEST(PowerBackend, UnsetMeansDryRun) {
-    EXPECT_EQ(qv::PowerBackendFor(nullptr), qv::PowerBackend::DryRun);
-    EXPECT_EQ(qv::PowerBackendFor(""), qv::PowerBackend::DryRun);
-    EXPECT_EQ(qv::PowerBackendFor("dry-run"), qv::PowerBackend::DryRun);
-    EXPECT_EQ(qv::PowerBackendFor("systemd"), qv::PowerBackend::Systemd);
-    EXPECT_EQ(qv::PowerBackendFor("Systemd"), qv::PowerBackend::Unknown);
-    EXPECT_EQ(qv::PowerBackendFor("yes"), qv::PowerBackend::Unknown);
+// Unset, the board decides: the simulated board records, real hardware carries the request out
+// through systemd where it runs, else with the commands; a value set always wins.
+TEST(PowerBackend, UnsetFollowsTheBoard) {
+    using qv::PowerBackend;
+    const struct {
+        const char* value;
+        bool carriedOut, systemdRuns;
+        PowerBackend backend;
+    } cases[] = {
+        {nullptr, false, true, PowerBackend::DryRun},      {"", false, false, PowerBackend::DryRun},
+        {nullptr, true, true, PowerBackend::Systemd},      {"", true, false, PowerBackend::Commands},
+        {"dry-run", true, true, PowerBackend::DryRun},     {"systemd", false, false, PowerBackend::Systemd},
+        {"commands", false, true, PowerBackend::Commands}, {"Systemd", true, true, PowerBackend::Unknown},
+        {"yes", false, false, PowerBackend::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::PowerBackendFor(c.value, c.carriedOut, c.systemdRuns), c.backend)
+            << (c.value ? c.value : "unset") << " " << c.carriedOut << c.systemdRuns;
+}
+
+TEST(PowerBackend, SystemCommands) {
+    using testing::ElementsAre;
+    EXPECT_THAT(qv::SystemCommand(EWX_SHUTDOWN | EWX_FORCE), ElementsAre("poweroff"));
+    EXPECT_THAT(qv::SystemCommand(EWX_POWEROFF), ElementsAre("poweroff"));
+    EXPECT_THAT(qv::SystemCommand(EWX_REBOOT), ElementsAre("reboot"));
+    EXPECT_THAT(qv::SystemCommand(EWX_LOGOFF),
+                ElementsAre("loginctl", "--no-ask-password", "terminate-session", ""));
+}
+
+// A process on real hardware with QV_POWER unset carries a request out; here through stand-ins
+// of the commands, which record their arguments. Without its stand-in the request fails: the
+// machine's own command is never looked for.
+TEST_F(PowerTest, RealHardwareCarriesTheRequestOutWithTheStandIns) {
+    ASSERT_TRUE(SetShutdownPrivilege(true));
+    ::unsetenv("QV_POWER");
+    const std::string folder = m_state.file("stand-ins");
+    std::filesystem::create_directory(folder);
+    const std::string record = m_state.file("ran.txt");
+    for (const char* name : {"systemctl", "poweroff", "reboot"}) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\necho " << name << " \"$@\" >>" << record << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    const std::string previous = std::getenv("QV_POWER_COMMANDS");
+    ::setenv("QV_POWER_COMMANDS", folder.c_str(), 1);
+    qv::SetPowerCarriedOut(true);
+    EXPECT_TRUE(ExitWindowsEx(EWX_REBOOT, 0));
+    std::filesystem::remove(folder + (qv::SystemdRuns() ? "/systemctl" : "/reboot"));
+    SetLastError(0);
+    EXPECT_FALSE(ExitWindowsEx(EWX_REBOOT, 0));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    qv::SetPowerCarriedOut(false);
+    ::setenv("QV_POWER_COMMANDS", previous.c_str(), 1);
+
+    std::ifstream in(record);
+    std::string ran;
+    std::getline(in, ran);
+    EXPECT_EQ(ran, qv::SystemdRuns() ? "systemctl --no-ask-password reboot" : "reboot");
+    EXPECT_TRUE(PowerLog().empty()) << "carried out, not recorded";
 }
 
 TEST(PowerBackend, SystemdCommands) {

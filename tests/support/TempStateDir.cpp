@@ -16,6 +16,10 @@ TempStateDir::TempStateDir() {
         m_previous = prev;
     }
     ::setenv("QV_STATE_DIR", m_path.c_str(), 1);
+    // A power request carried out by a test finds no command at all unless the test gives
+    // stand-ins: never the machine's own poweroff.
+    if (!std::getenv("QV_POWER_COMMANDS"))
+        ::setenv("QV_POWER_COMMANDS", (m_path + "/no-power-commands").c_str(), 1);
 }
 
 TempStateDir::~TempStateDir() {

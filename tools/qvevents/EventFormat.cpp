@@ -1,6 +1,6 @@
 #include "tools/qvevents/EventFormat.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <array>
 #include <cstdio>

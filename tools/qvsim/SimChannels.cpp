@@ -1,17 +1,13 @@
 #include "SimChannels.h"
 
-#include "core/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/sim/BoardTypes.h"
-#include "devices/sim/ChannelTable.h"
 
 #include <cctype>
 #include <charconv>
 
 namespace qvsim {
 namespace {
-
-static_assert(qv::kChannelCount == qv::sim::kChannelCount,
-              "the board and the system count the same channels");
 
 bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -28,9 +24,9 @@ std::optional<int> ChannelFromText(std::string_view text) {
     int n = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (ec == std::errc() && end == text.data() + text.size())
-        return n >= 0 && n < qv::sim::kChannelCount ? std::optional<int>(n) : std::nullopt;
-    for (int c = 0; c < qv::sim::kChannelCount; ++c)
-        if (SameNoCase(text, qv::sim::ChannelAt(c).alias) || SameNoCase(text, qv::ChannelName(c)))
+        return n >= 0 && n < qv::kChannelCount ? std::optional<int>(n) : std::nullopt;
+    for (int c = 0; c < qv::kChannelCount; ++c)
+        if (SameNoCase(text, qv::ChannelAt(c).alias) || SameNoCase(text, qv::ChannelName(c)))
             return c;
     return std::nullopt;
 }

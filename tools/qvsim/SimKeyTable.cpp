@@ -1,8 +1,9 @@
 #include "SimKeyTable.h"
 
 #include "SimRows.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/sim/BoardTables.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/sim/ChannelFailure.h"
 
 #include <algorithm>
 #include <climits>
@@ -94,9 +95,7 @@ const std::vector<Key>& KeyTable() {
              },
              nullptr, "the input's mask as the driver got it (1 masked)"},
             {"backlight.failed", Slot::None, Slot::None,
-             [](const BoardSnapshot& s, const KeyArgs&) {
-                 return Num(Ch(s, qv::sim::kBacklightChannel).value);
-             },
+             [](const BoardSnapshot& s, const KeyArgs&) { return Num(Ch(s, qv::kBacklightChannel).value); },
              FlagSetter<&qv::sim::Board::SetBacklightFailed>,
              "1: the backlight lamp has failed (latches event 12)"},
             ColumnKey(&BoardRow::blControl, nullptr, "the backlight switched on (1) or off by SetBLControl"),

@@ -3,7 +3,7 @@
 #include "SimArgs.h"
 #include "SimChannels.h"
 #include "SimKeyTable.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 #include "devices/sim/SmartSector.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "SimShow.h"
 
-#include "core/ChannelTable.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
+#include "devices/sim/ChannelFailure.h"
 #include "devices/sim/SmartSector.h"
 
 #include <cstdio>
@@ -60,30 +60,31 @@ const char* StateWord(int s) {
 
 std::string Channels(const BoardSnapshot& s) {
     std::string out = " #  channel              value      upper      lower  event\n";
-    for (int c = 0; c < qv::sim::kChannelCount; ++c) {
+    for (int c = 0; c < qv::kChannelCount; ++c) {
         const auto& r = s.channels[static_cast<size_t>(c)];
         const bool event = r.latched || qv::sim::ChannelFailing(c, r);
         std::string detail;
-        switch (qv::sim::ChannelAt(c).kind) {
-        case qv::sim::ChannelKind::Voltage:
+        switch (qv::ChannelAt(c).kind) {
+        case qv::ChannelKind::Voltage:
             detail = Fmt("%7d mV %7d mV %7d mV", r.value, r.upper, r.lower);
             break;
-        case qv::sim::ChannelKind::Temperature:
+        case qv::ChannelKind::Temperature:
             detail = Fmt("%7d C  %7d C", r.value, r.upper);
             detail.resize(32, ' ');
             break;
-        case qv::sim::ChannelKind::Input:
+        case qv::ChannelKind::Input:
             detail = Fmt("%-10s mask %d %s", r.value ? "active" : "inactive", r.mask,
                          r.mask ? "(masked)" : "        ");
             detail.resize(32, ' ');
             break;
-        case qv::sim::ChannelKind::Backlight:
+        case qv::ChannelKind::Backlight:
             detail = Fmt("%-32s", r.value ? "failed" : "ok");
             break;
-        case qv::sim::ChannelKind::Watchdog:
+        case qv::ChannelKind::Watchdog:
             detail = Fmt("%-32s", "latched on expiry");
             break;
-        case qv::sim::ChannelKind::Manual:
+        case qv::ChannelKind::Mirror:
+        case qv::ChannelKind::Smart:
             detail = Fmt("%-32s", "raised by hand only");
             break;
         }
@@ -183,8 +184,8 @@ std::string ShowBoard(const BoardSnapshot& s, const std::string& path) {
     out += "               " + Output("lamp", s.outputs[2]) + "\n";
     out += "               " + Output("dout", s.outputs[1]) + "\n";
     out += Fmt("Backlight      %s, control %s (%lld SetBLControl calls)\n",
-               s.channels[qv::sim::kBacklightChannel].value ? "FAILED" : "ok",
-               s.board.blControl ? "on" : "off", static_cast<long long>(s.board.blCalls));
+               s.channels[qv::kBacklightChannel].value ? "FAILED" : "ok", s.board.blControl ? "on" : "off",
+               static_cast<long long>(s.board.blCalls));
     out += Fmt("Mirror set     array %d %s, active disk %d, disks %s, standby requests %lld, IDE error "
                "indication %s\n",
                s.mirror.arrayStatus, ArrayWord(s.mirror.arrayStatus), s.mirror.activeDisk,

@@ -2,7 +2,7 @@
 
 #include "SimArgs.h"
 #include "SimRows.h"
-#include "devices/sim/ChannelTable.h"
+#include "devices/common/ChannelTable.h"
 
 #include <climits>
 
@@ -48,7 +48,7 @@ std::optional<Change> SetLimit(const KeyArgs& a, std::string_view text, std::str
         return std::nullopt;
     const int ch = a.a;
     const int n = static_cast<int>(*v);
-    const bool temperature = qv::sim::ChannelAt(ch).kind == qv::sim::ChannelKind::Temperature;
+    const bool temperature = qv::ChannelAt(ch).kind == qv::ChannelKind::Temperature;
     if (!upper && temperature) {
         error = "temperatures have an upper limit only";
         return std::nullopt;

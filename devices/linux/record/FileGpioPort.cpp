@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 
@@ -58,9 +59,14 @@ class FileGpioPort final : public GpioPort {
 public:
     explicit FileGpioPort(std::string folder) : m_folder(std::move(folder)) {}
 
-    std::optional<unsigned> LineCount(const std::string& chip) override {
+    std::optional<unsigned> LineCount(const std::string& chip, int& error) override {
+        error = ENOENT;
         if (!IsPlainName(chip))
             return std::nullopt;
+        if (::access((m_folder + "/gpio/" + chip + "/denied").c_str(), F_OK) == 0) {
+            error = EACCES;
+            return std::nullopt;
+        }
         const std::optional<long long> n = ReadNumber(m_folder + "/gpio/" + chip + "/lines");
         if (!n || *n < 0 || *n > 65536)
             return std::nullopt;
@@ -68,13 +74,17 @@ public:
     }
 
     std::unique_ptr<GpioLine> Request(const std::string& chip, unsigned offset, bool output, bool activeLow,
-                                      int initial) override {
-        const std::optional<unsigned> count = LineCount(chip);
+                                      int initial, int& error) override {
+        const std::optional<unsigned> count = LineCount(chip, error);
+        if (count && offset >= *count)
+            error = EINVAL;
         if (!count || offset >= *count)
             return nullptr;
         auto line = std::make_unique<FileLine>(m_folder, chip, offset, activeLow);
-        if (output && !line->Set(initial))
+        if (output && !line->Set(initial)) {
+            error = EIO;
             return nullptr;
+        }
         return line;
     }
 

@@ -30,14 +30,19 @@ public:
         m_drive.standby = Exists(disk + "/standby");
         m_drive.exceeded = Exists(disk + "/exceeded");
         m_drive.smartSupported = !Exists(disk + "/no-smart");
+        m_nvme = Exists(disk + "/nvme");
         const std::string log = folder + "/disks.log";
         m_drive.log = [log, name](const std::string& line) { AppendLine(log, name + " " + line); };
         m_node = MakeAtaDriveNode(m_drive);
     }
-    int Ioctl(unsigned long request, void* argument) override { return m_node->Ioctl(request, argument); }
+    // An NVMe disk has no SCSI layer: SG_IO is not a request it knows.
+    int Ioctl(unsigned long request, void* argument) override {
+        return m_nvme ? ENOTTY : m_node->Ioctl(request, argument);
+    }
     int Write(const void* data, std::size_t size) override { return m_node->Write(data, size); }
 
 private:
+    bool m_nvme = false;
     AtaDrive m_drive;
     std::unique_ptr<DeviceNode> m_node;
 };

@@ -23,6 +23,9 @@ public:
         case WDIOC_KEEPALIVE:
             Log("WDIOC_KEEPALIVE");
             return 0;
+        case WDIOC_SETOPTIONS:
+            Log(*static_cast<int*>(argument) == WDIOS_DISABLECARD ? "WDIOS_DISABLECARD" : "WDIOC_SETOPTIONS");
+            return 0;
         case WDIOC_GETBOOTSTATUS: {
             Log("WDIOC_GETBOOTSTATUS");
             std::ifstream in(m_folder + "/watchdog.bootstatus");

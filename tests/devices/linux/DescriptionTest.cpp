@@ -94,6 +94,14 @@ TEST(DescriptionTest, BrokenTextsNameTheirLineAndReason) {
          "device names a device by its absolute path"},
         {"backend = linux\nsysfs = sys\n", 2, "sysfs names a folder by its absolute path"},
         {"backend = linux\n[disks]\nthird = sdc\n", 3, "unknown key \"third\" in [disks]"},
+        {"backend = linux\n[disks]\nmaster = /etc/passwd\n", 3,
+         "\"/etc/passwd\" is a name (sda), a path below /dev (/dev/disk/by-id/...)"},
+        {"backend = linux\n[mirror]\narray = /dev/md/../../etc\n", 3,
+         "\"/dev/md/../../etc\" is a name (sda), a path below /dev (/dev/disk/by-id/...), /dev/md/NAME or "
+         "the "
+         "array's UUID"},
+        {"backend = linux\n[disks]\nslave = 3f1a2b4c:5d6e7f80:91a2b3c4:d5e6f708\n", 3,
+         "\"3f1a2b4c:5d6e7f80:91a2b3c4:d5e6f708\" is an array's UUID, not a disk"},
         {"backend = linux\n[mirror\n", 2, "a section header ends with ]"},
         {"backend = linux\nrecord\n", 2, "expected key = value"},
     };
@@ -125,7 +133,6 @@ TEST_F(DescriptionObjectsTest, MissingObjectsFailTheirOpenWithTheirMessage) {
          ":6: chip \"nct6775\" has no temp7_input"},
         {"[gpio]\nalarm = gpiochip0 40\n", &LinuxBoard::OpenDriver,
          ":5: line 40 out of range: gpiochip0 has 32 lines"},
-        {"[gpio]\nalarm = gpiochip7 1\n", &LinuxBoard::OpenDriver, ":5: gpio chip \"gpiochip7\" not found"},
         {"[backlight]\ndevice = acpi_video0\n", &LinuxBoard::OpenBacklight,
          ":5: backlight \"acpi_video0\" not found"},
     };

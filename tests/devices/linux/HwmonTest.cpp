@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace qv::hw::test {
 namespace {
@@ -37,24 +39,22 @@ TEST_F(HwmonTest, RecordedReadingsAndLimitsInTheInterfacesUnits) {
     };
     for (const Case& c : cases) {
         int value = 0, upper = 0, lower = 0;
-        ASSERT_TRUE(Board().Volt(c.channel, value)) << c.channel;
-        ASSERT_TRUE(Board().VoltLimits(c.channel, upper, lower)) << c.channel;
+        ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, c.channel, value)) << c.channel;
+        ASSERT_TRUE(Board().Limits(dev::Call::GetVoltParam, c.channel, upper, lower)) << c.channel;
         EXPECT_EQ(value, c.value) << c.channel;
         EXPECT_EQ(upper, c.upper) << c.channel;
         EXPECT_EQ(lower, c.lower) << c.channel;
     }
-    int celsius = 0, upper = 0;
-    ASSERT_TRUE(Board().Temp(7, celsius));
-    ASSERT_TRUE(Board().TempLimit(7, upper));
+    int celsius = 0, upper = 0, lower = 0;
+    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetTempParam, 7, upper, lower));
     EXPECT_EQ(celsius, 36);
     EXPECT_EQ(upper, 50);
-    ASSERT_TRUE(Board().Temp(8, celsius));
-    ASSERT_TRUE(Board().TempLimit(8, upper));
+    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 8, celsius));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetTempParam, 8, upper, lower));
     EXPECT_EQ(celsius, 47);
     EXPECT_EQ(upper, 80);
-    // Channels of the other kind are refused.
-    EXPECT_FALSE(Board().Volt(7, celsius));
-    EXPECT_FALSE(Board().Temp(2, celsius));
+    EXPECT_FALSE(Board().Reading(dev::Call::GetCurrentVolt, 9, celsius)) << "an input has no reading";
 }
 
 // The Super-I/O chip has alarm files: its alarm decides. The CPU chip has none: reading and
@@ -84,9 +84,9 @@ TEST_F(HwmonTest, AnEventLatchesUntilClearedAndAClearKeepsAFaultThatLasts) {
 TEST_F(HwmonTest, AnUnreadableInputFailsTheCallNotTheBoard) {
     Write(Nct("in3_input"), "garbage\n");
     int value = 7;
-    EXPECT_FALSE(Board().Volt(0, value));
+    EXPECT_FALSE(Board().Reading(dev::Call::GetCurrentVolt, 0, value));
     EXPECT_EQ(value, 7);
-    EXPECT_TRUE(Board().Volt(1, value)); // the others still read
+    EXPECT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 1, value)); // the others still read
 }
 
 // The chip's alarm file read as garbage, or gone, while its input still reads: the channel is
@@ -128,17 +128,17 @@ TEST_F(HwmonTest, AFileThatCannotBeReadIsToldOnce) {
         {"class/hwmon/hwmon1/in4_input", "5,04\n",
          [](LinuxBoard& b) {
              int v = 0;
-             return b.Volt(1, v);
+             return b.Reading(dev::Call::GetCurrentVolt, 1, v);
          }},
         {"class/hwmon/hwmon1/in0_max", nullptr,
          [](LinuxBoard& b) {
              int u = 0, l = 0;
-             return b.VoltLimits(5, u, l);
+             return b.Limits(dev::Call::GetVoltParam, 5, u, l);
          }},
         {"class/hwmon/hwmon0/temp1_input", "",
          [](LinuxBoard& b) {
              int v = 0;
-             return b.Temp(8, v);
+             return b.Reading(dev::Call::GetCurrentTemp, 8, v);
          }},
         {"class/hwmon/hwmon0/temp1_max", "hot\n",
          [](LinuxBoard& b) {
@@ -164,13 +164,78 @@ TEST_F(HwmonTest, AFileThatCannotBeReadIsToldOnce) {
     }
 }
 
+// The chip's input read as garbage, or the chip gone quiet, while its alarm file still reads 0:
+// the channel's event is a failed call at every poll, never "no failure".
+TEST_F(HwmonTest, AnUnreadableInputFailsTheEventAtEveryPoll) {
+    Write(Nct("in1_input"), "garbage\n");
+    testing::internal::CaptureStderr();
+    int state = -1;
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_FALSE(Board().Event(2, state)) << "poll " << poll;
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string line = Nct("in1_input") + " cannot be read; the driver calls of channel 12v fail";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
+    Write(Nct("in1_input"), "1008\n");
+    EXPECT_TRUE(Board().Event(2, state));
+}
+
+// A chip driver reloaded while another hwmon device registers comes back under another number;
+// its old number may serve another chip (here a disk's sensor at 58 °C, limit 70). The channels
+// follow the chip by its name and device and never read the other chip.
+TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
+    namespace fs = std::filesystem;
+    const auto diskSensorAt = [&](const std::string& entry) {
+        fs::create_directories(Sysfs(entry));
+        Write(Sysfs(entry + "/name"), "drivetemp\n");
+        Write(Sysfs(entry + "/temp1_input"), "58000\n");
+        Write(Sysfs(entry + "/temp1_max"), "70000\n");
+        fs::create_symlink("../../../devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0",
+                           Sysfs(entry + "/device"));
+    };
+    const struct {
+        const char* movedTo; // null: the chip is gone
+        bool otherTakesItsNumber;
+    } cases[] = {{"class/hwmon/hwmon3", true}, {"class/hwmon/hwmon4", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        Describe(kPanelDescription);
+        ASSERT_TRUE(Board().OpenDriver());
+        int celsius = 0, upper = 0, lower = 0, mv = 0;
+        ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
+        if (c.movedTo)
+            fs::rename(Sysfs("class/hwmon/hwmon1"), Sysfs(c.movedTo));
+        else
+            fs::remove_all(Sysfs("class/hwmon/hwmon1"));
+        if (c.otherTakesItsNumber)
+            diskSensorAt("class/hwmon/hwmon1");
+        testing::internal::CaptureStderr();
+        const bool temp = Board().Reading(dev::Call::GetCurrentTemp, 7, celsius);
+        const bool limit = Board().Limits(dev::Call::GetTempParam, 7, upper, lower);
+        const bool volt = Board().Reading(dev::Call::GetCurrentVolt, 2, mv);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string where = c.movedTo ? c.movedTo : "gone";
+        if (!c.movedTo) {
+            EXPECT_FALSE(temp || limit || volt)
+                << where << ": read another chip: " << celsius << " " << upper;
+            EXPECT_NE(told.find("is no longer in"), std::string::npos) << told;
+            continue;
+        }
+        ASSERT_TRUE(temp && limit && volt) << where << ": " << told;
+        EXPECT_EQ(celsius, 36) << where;
+        EXPECT_EQ(upper, 50) << where;
+        EXPECT_EQ(mv, 12096) << where;
+        EXPECT_NE(told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo), std::string::npos)
+            << told;
+    }
+}
+
 using HwmonLimitsTest = LinuxBoardTest;
 
 TEST_F(HwmonLimitsTest, DescriptionLimitsReplaceTheChipsAndAreCompared) {
     Describe("[voltage]\n12v = nct6775 in1 scale=12 min=11000 max=13000\n");
     ASSERT_TRUE(Board().OpenDriver());
     int upper = 0, lower = 0, state = -1;
-    ASSERT_TRUE(Board().VoltLimits(2, upper, lower));
+    ASSERT_TRUE(Board().Limits(dev::Call::GetVoltParam, 2, upper, lower));
     EXPECT_EQ(upper, 13000);
     EXPECT_EQ(lower, 11000);
     Write(Sysfs("class/hwmon/hwmon1/in1_input"), "1090\n"); // 13080 mV: the chip's alarm stays 0
@@ -181,16 +246,50 @@ TEST_F(HwmonLimitsTest, DescriptionLimitsReplaceTheChipsAndAreCompared) {
 TEST(HwmonChipsTest, LmSensorsBusNames) {
     struct Case {
         const char* device;
+        const char* subsystem; // "": not known, the name's form decides
         const char* bus;
     };
     const Case cases[] = {
-        {"nct6775.656", "isa-0290"},  {"coretemp.0", "isa-0000"},   {"it87.2608", "isa-0a30"},
-        {"0000:00:18.3", "pci-00c3"}, {"0000:00:14.0", "pci-00a0"}, {"0-0048", "i2c-0-48"},
-        {"12-002d", "i2c-12-2d"},
+        {"nct6775.656", "", "isa-0290"},       {"coretemp.0", "platform", "isa-0000"},
+        {"it87.2608", "", "isa-0a30"},         {"0000:00:18.3", "pci", "pci-00c3"},
+        {"0000:00:14.0", "", "pci-00a0"},      {"0000:01:00.0", "pci", "pci-0100"},
+        {"0-0048", "i2c", "i2c-0-48"},         {"12-002d", "", "i2c-12-2d"},
+        {"iio-hwmon", "platform", "isa-0000"}, {"gpio-fan", "", "isa-0000"},
+        {"spi0.1", "spi", "spi-0-1"},          {"LNXTHERM:00", "acpi", "acpi-0"},
+        {"ACPI0000:01", "", "acpi-1"},         {"0003:046D:C52B.0001", "hid", "none"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SensorsBusName(c.device).value_or("none"), c.bus) << c.device;
-    EXPECT_FALSE(SensorsBusName("LNXTHERM:00"));
+        EXPECT_EQ(SensorsBusName(c.device, c.subsystem).value_or("none"), c.bus) << c.device;
+}
+
+// Chips of an ARM board and a laptop, named as `sensors` prints them: a thermal zone without a
+// device, an ACPI thermal zone, a platform device without a number, found by their full names.
+TEST(HwmonChipsTest, EveryBusFormIsFound) {
+    namespace fs = std::filesystem;
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    const auto chip = [&](int number, const char* name, const char* device, const char* bus) {
+        const std::string entry = root + "/class/hwmon/hwmon" + std::to_string(number);
+        fs::create_directories(entry);
+        std::ofstream(entry + "/name") << name << "\n";
+        if (!device)
+            return;
+        fs::create_directories(root + "/devices/" + device);
+        fs::create_symlink(std::string("../../../devices/") + device, entry + "/device");
+        fs::create_directories(root + "/bus/" + bus);
+        fs::create_symlink(fs::relative(root + "/bus/" + bus, root + "/devices/" + device),
+                           root + "/devices/" + device + "/subsystem");
+    };
+    chip(0, "cpu_thermal", nullptr, nullptr);
+    chip(1, "acpitz", "LNXSYSTM:00/LNXTHERM:00", "acpi");
+    chip(2, "iio_hwmon", "platform/iio-hwmon", "platform");
+    chip(3, "lm75", "platform/soc/i2c-1/1-0048", "i2c");
+    const SysfsTree sysfs(root);
+    for (const char* name :
+         {"cpu_thermal-virtual-0", "acpitz-acpi-0", "iio_hwmon-isa-0000", "lm75-i2c-1-48"}) {
+        std::string fault;
+        EXPECT_TRUE(FindHwmonChip(sysfs, name, fault)) << name << ": " << fault;
+    }
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(BackendChoiceTest, ALinuxDescriptionGivesTheLinuxBoard) {
     ASSERT_TRUE(board);
     ASSERT_TRUE(board->OpenDriver());
     int mv = 0;
-    ASSERT_TRUE(board->Volt(2, mv));
+    ASSERT_TRUE(board->Reading(dev::Call::GetCurrentVolt, 2, mv));
     EXPECT_EQ(mv, 1008);
 }
 

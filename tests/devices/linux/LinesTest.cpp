@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace qv::hw::test {
 namespace {
 
@@ -110,6 +112,36 @@ TEST_F(LinelessTest, UndescribedLinesFailAndTheMirrorErrorIsKept) {
     Describe("");
     ASSERT_TRUE(Board().OpenDriver());
     EXPECT_TRUE(Board().IdeErr(1));
+}
+
+// A chip that is missing or may not be opened fails only the lines it serves, told once with its
+// real reason; the voltages and the other chip's lines go on. A chip that appears later serves.
+TEST_F(LinelessTest, AnUnreachableChipFailsOnlyItsLines) {
+    Describe("[voltage]\n12v = nct6775 in1 scale=12\n[gpio]\nalarm = gpiochip1 3\nlamp = gpiochip2 2\n"
+             "input1 = gpiochip2 8\ndout = gpiochip0 4\n");
+    std::filesystem::create_directories(Record("gpio/gpiochip2"));
+    Write(Record("gpio/gpiochip2/lines"), "16\n");
+    Write(Record("gpio/gpiochip2/denied"), "");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Board().OpenDriver());
+    int v = -1;
+    EXPECT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 2, v));
+    EXPECT_TRUE(Board().SetDout(1));
+    EXPECT_FALSE(Board().SetOut(kAlarm, 1, false));
+    EXPECT_FALSE(Board().SetOut(kLamp, 1, false));
+    EXPECT_FALSE(Board().Input(1, v));
+    EXPECT_FALSE(Board().Event(9, v));
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const std::string& line :
+         {File() + ":7: gpio chip \"gpiochip1\" not found; its lines fail: alarm",
+          File() + ":8: gpio chip \"gpiochip2\" cannot be opened: Permission denied; "
+                   "its lines fail: lamp, input1",
+          std::string("gpiochip2 line 2 (lamp) cannot be had: Permission denied")})
+        EXPECT_NE(told.find(line), std::string::npos) << line << " in: " << told;
+
+    std::filesystem::create_directories(Record("gpio/gpiochip1"));
+    Write(Record("gpio/gpiochip1/lines"), "8\n");
+    EXPECT_TRUE(Board().SetOut(kAlarm, 1, false)) << "the chip is there now";
 }
 
 } // namespace

@@ -49,6 +49,50 @@ TEST_F(MirrorTest, EachRecordedStateGivesItsWords) {
     }
 }
 
+// Debian often assembles the array as md127: the description names it by /dev/md/NAME or by its
+// UUID, and the disks by their /dev/disk/by-id links, followed to the kernel's names. The name
+// md0 that is not there gives "No Device" and a message that lists the arrays there are.
+TEST_F(MirrorTest, StableNamesFindTheArrayUnderAnyNumber) {
+    namespace fs = std::filesystem;
+    const std::string uuid = "3f1a2b4c:5d6e7f80:91a2b3c4:d5e6f708";
+    const struct {
+        const char* array;
+        int word;
+    } cases[] = {{"/dev/md/panel", kArrayGood},
+                 {"3f1a2b4c:5d6e7f80:91a2b3c4:d5e6f708", kArrayGood},
+                 {"/dev/md127", kArrayGood},
+                 {"md0", kArrayNoDevice}};
+    for (const auto& c : cases) {
+        Describe(std::string("[mirror]\narray = ") + c.array +
+                 "\n[disks]\nmaster = /dev/disk/by-id/ata-PANEL_DISK_A\nslave = sdb\n");
+        fs::rename(Sysfs("block/md0"), Sysfs("block/md127"));
+        fs::remove_all(Record("dev"));
+        fs::create_directories(Record("dev/md"));
+        fs::create_directories(Record("dev/disk/by-id"));
+        Write(Record("dev/md127"), "");
+        Write(Record("dev/sda"), "");
+        fs::create_symlink("../md127", Record("dev/md/panel"));
+        fs::create_symlink("../../md127", Record("dev/disk/by-id/md-uuid-" + uuid));
+        fs::create_symlink("../../sda", Record("dev/disk/by-id/ata-PANEL_DISK_A"));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Board().OpenMirror()) << c.array;
+        const std::string told = testing::internal::GetCapturedStderr();
+        int array = -1, kind = -1, state = -1, active = -1;
+        ASSERT_TRUE(Board().ArrayStatus(array));
+        EXPECT_EQ(array, c.word) << c.array;
+        if (c.word == kArrayNoDevice) {
+            EXPECT_NE(told.find("md array \"md0\" not found in " + Sysfs("block") + " (arrays there: md127)"),
+                      std::string::npos)
+                << told;
+            continue;
+        }
+        ASSERT_TRUE(Board().DiskStatus(0, kind, state));
+        EXPECT_EQ(state, kDiskGood) << c.array << ": the by-id disk is sda, a member in sync";
+        ASSERT_TRUE(Board().ActiveDisk(active));
+        EXPECT_EQ(active, 0);
+    }
+}
+
 TEST_F(MirrorTest, TheActiveDiskIsTheFirstInSyncMember) {
     Describe(kMirror);
     ASSERT_TRUE(Board().OpenMirror());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include <scsi/sg.h>
 
@@ -168,16 +169,25 @@ TEST_F(SmartTest, ARefusedOrUnreachableCommandFails) {
     EXPECT_EQ(status, -1);
     EXPECT_TRUE(m_disk.Identify(s));
 
+    // A disk that cannot be opened (gone, or not permitted) says why, once.
     class AbsentOpener final : public DeviceOpener {
     public:
-        std::unique_ptr<DeviceNode> Open(const std::string&, int& error) override {
-            error = ENOENT;
+        std::unique_ptr<DeviceNode> Open(const std::string& path, int& error) override {
+            error = path == "/dev/sdz" ? ENOENT : EACCES;
             return nullptr;
         }
     } absent;
-    DiskCommands gone(absent, "/dev/sdz", [] { return 0; });
-    EXPECT_FALSE(gone.Reachable());
-    EXPECT_FALSE(gone.Identify(s));
+    for (const char* path : {"/dev/sdz", "/dev/sdy"}) {
+        DiskCommands gone(absent, path, [] { return 0; });
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(gone.Reachable());
+        EXPECT_FALSE(gone.Identify(s));
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string line = std::string(path) + " cannot be opened: " +
+                                 std::strerror(path == std::string("/dev/sdz") ? ENOENT : EACCES);
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
+    }
 }
 
 // A disk whose command ran out of time is left alone for a minute: the poll waits once.
@@ -215,6 +225,34 @@ TEST_F(SmartTest, ADiskThatTimedOutIsLeftAloneForAMinute) {
     now += 1;
     EXPECT_FALSE(disk.SmartData(s));
     EXPECT_GT(hung.calls, sent);
+}
+
+// An NVMe disk takes no SG_IO (ENOTTY): it stays in the list with its model from sysfs and no
+// SMART feature set, so the monitor shows it as "Not Support", and one line says why.
+using NvmeDiskTest = LinuxBoardTest;
+
+TEST_F(NvmeDiskTest, ANvmeDiskIsListedWithoutSmartAndToldOnce) {
+    Describe("[mirror]\narray = md0\n[disks]\nmaster = nvme0n1\n");
+    std::filesystem::create_directories(Sysfs("block/nvme0n1/device"));
+    Write(Sysfs("block/nvme0n1/device/model"), "Samsung SSD 980 PRO 1TB\n");
+    std::filesystem::create_directories(Record("disks/nvme0n1"));
+    Write(Record("disks/nvme0n1/nvme"), "");
+    ASSERT_TRUE(Board().OpenSmart(0));
+    testing::internal::CaptureStderr();
+    dev::Sector identify{};
+    ASSERT_TRUE(Board().IdentifySector(dev::Call::GetIdentifyDevice, 0, identify));
+    int version = -1, revision = -1;
+    ASSERT_TRUE(Board().SmartVersion(dev::Call::GetSMARTVersion, 0, version, revision));
+    EXPECT_FALSE(Board().EnableSmart(dev::Call::EnableSMART, 0));
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string model(reinterpret_cast<const char*>(identify.data()) + QV_MODEL_OFFSET,
+                            QV_MODEL_LENGTH);
+    EXPECT_EQ(model.substr(0, model.find_last_not_of(' ') + 1), "Samsung SSD 980 PRO 1TB");
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(revision, 0);
+    const std::string line = "/dev/nvme0n1 takes no ATA pass-through (SG_IO: Inappropriate ioctl for device)";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
 }
 
 TEST(AtaPassThroughTest, CommandBlocks) {
