@@ -78,7 +78,9 @@ start_monitor() {
         QV_STATE_DIR="$state" "$bin/qvsim" reset >/dev/null
     fi
     QV_STATE_DIR="$state" "$bin/qvreg" defaults >/dev/null
-    env QV_STATE_DIR="$state" QV_PROGRAM_DIR="$state" XDG_RUNTIME_DIR="$state/run" QV_MSGBOX_ANSWER=1 \
+    # The Linux backend's single-instance lock is machine-wide: each monitor gets a folder of its own.
+    env QV_STATE_DIR="$state" QV_PROGRAM_DIR="$state" XDG_RUNTIME_DIR="$state/run" QV_RUN_DIR="$state/run" \
+        QV_MSGBOX_ANSWER=1 QV_POWER=dry-run \
         QV_BOARD_CONF="$conf" QT_QPA_PLATFORM=offscreen "$@" "${pin[@]}" "$bin/qvwatch" supervisorkey \
         2>"$state/qvwatch.err" >/dev/null &
     started=$!

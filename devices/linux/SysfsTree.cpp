@@ -20,6 +20,7 @@ void SysfsTree::ForgetPoll() const {
     m_texts.clear();
     m_exists.clear();
     m_lists.clear();
+    m_links.clear();
 }
 
 namespace {
@@ -144,11 +145,13 @@ std::vector<std::string> SysfsTree::List(const std::string& relative) const {
 }
 
 std::optional<std::string> SysfsTree::LinkText(const std::string& relative) const {
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(Path(relative).c_str(), target, sizeof target - 1);
-    if (n <= 0)
-        return std::nullopt;
-    return std::string(target, static_cast<std::size_t>(n));
+    return OncePerPoll(m_pollDepth, m_links, relative, [&]() -> std::optional<std::string> {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(Path(relative).c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return std::nullopt;
+        return std::string(target, static_cast<std::size_t>(n));
+    });
 }
 
 std::optional<std::string> SysfsTree::LinkName(const std::string& relative) const {

@@ -31,7 +31,7 @@ public:
     // Where a symbolic link points, as it is written; nullopt for no link.
     std::optional<std::string> LinkText(const std::string& relative) const;
 
-    // One poll of the monitor (nestable): a file, a folder's names or whether a path exists is
+    // One poll of the monitor (nestable): a file, a folder's names, a link or whether a path exists is
     // read once in it, since the poll takes the board at one moment (its value checked against its
     // limits, then shown); a write forgets what was read. The board's calls are serialised, so
     // one poll at a time.
@@ -51,6 +51,7 @@ private:
     mutable std::unordered_map<std::string, std::optional<std::string>> m_texts;
     mutable std::unordered_map<std::string, bool> m_exists;
     mutable std::unordered_map<std::string, std::vector<std::string>> m_lists;
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_links;
     mutable std::unordered_map<std::string, int> m_descriptors;
 };
 
