@@ -2,10 +2,8 @@
 
 #include "config/CQV_PropertySheet.h"
 #include "config/ConfigMessages.h"
-#include "platform/NamedMutex.h"
-#include "platform/Sockets.h"
+#include "core/ProgramStart.h"
 #include "platform/window/TerminationSignals.h"
-#include "settings/CQV_Registry.h"
 
 using qv::config::Message;
 using qv::config::ShowMessage;
@@ -27,21 +25,16 @@ BOOL CConfigApp::InitInstance() {
     // saved: the program ends as Cancel answered "No".
     qv::window::RouteTerminationSignals(0, 0);
 
-    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
-        (void)running; // kept open until this process ends, as the check left it
+    switch (qv::StartProgram(kMutexName, &m_hMutex)) {
+    case qv::StartCheck::AlreadyRunning:
         ShowMessage(Message::AlreadyRunning);
         return FALSE;
-    }
-    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
-
-    WSADATA wsaData;
-    if (WSAStartup(MAKEWORD(1, 1), &wsaData) != 0) {
+    case qv::StartCheck::SocketsFailed:
         ShowMessage(Message::SocketsFailed);
         return FALSE;
+    case qv::StartCheck::Passed:
+        break;
     }
-
-    CQV_Registry defaults;
-    defaults.CreateDefaultReg();
 
     CQV_PropertySheet sheet;
     sheet.ReportUnreadSettings();
@@ -53,8 +46,6 @@ BOOL CConfigApp::InitInstance() {
 }
 
 int CConfigApp::ExitInstance() {
-    qv::window::RestoreTerminationSignals();
-    if (m_hMutex)
-        ReleaseMutex(m_hMutex);
+    qv::EndProgram(m_hMutex);
     return CWinApp::ExitInstance();
 }

@@ -3,6 +3,8 @@
 // watchdog timeout out of range (5), the question on closing with changes (6), and a save the
 // settings store refused (7) or settings it could not read (8). Each is a CQV_MdlMsgbox without owner.
 
+#include "core/MessageText.h"
+
 namespace qv::config {
 
 enum class Message {
@@ -16,8 +18,8 @@ enum class Message {
     ReadFailed = 8, // and so are settings it could not read at start-up
 };
 
-inline constexpr int kFirstButton = 5500;  // "OK" or "Yes"
-inline constexpr int kSecondButton = 5501; // "No"
+using qv::kFirstButton;  // "OK" or "Yes"
+using qv::kSecondButton; // "No"
 
 // Shows the box and returns DoModal's result.
 int ShowMessage(Message message);

@@ -1,14 +1,12 @@
 #include "monitor/CMonitorApp.h"
 
+#include "core/ProgramStart.h"
 #include "devices/common/BoardBackend.h"
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
-#include "platform/NamedMutex.h"
-#include "platform/Sockets.h"
 #include "platform/window/MessagePump.h"
 #include "platform/window/TerminationSignals.h"
-#include "settings/CQV_Registry.h"
 #include "settings/StoreHealth.h"
 
 #include <cstring>
@@ -53,18 +51,20 @@ BOOL CMonitorApp::InitInstance() {
     // waits; a start ended so ends cleanly, as the running monitor does.
     qv::window::RouteTerminationSignals(0, 0);
 
-    if (!TakeInstanceGuard())
+    if (!TakeMachineGuard())
         return FALSE;
-
-    WSADATA wsaData;
-    if (WSAStartup(MAKEWORD(1, 1), &wsaData) != 0) {
+    // One monitor per panel: the named mutex of the state folder. A second one says so and leaves
+    // the first alone.
+    switch (qv::StartProgram(kMutexName, &m_hMutex)) {
+    case qv::StartCheck::AlreadyRunning:
+        ShowMessage(Message::AlreadyRunning);
+        return FALSE;
+    case qv::StartCheck::SocketsFailed:
         ShowMessage(Message::SocketsFailed);
         return FALSE;
+    case qv::StartCheck::Passed:
+        break;
     }
-
-    // Every missing setting gets its default before anything reads one.
-    CQV_Registry defaults;
-    defaults.CreateDefaultReg();
     // A store that cannot be read would make every setting read as off: the monitor would watch
     // nothing while it reloads the watchdog. It ends before the watchdog is started instead.
     if (qv::StoreProblem problem; !qv::CheckSettingsStore(&problem)) {
@@ -88,33 +88,27 @@ BOOL CMonitorApp::InitInstance() {
     return TRUE;
 }
 
-// One monitor per panel. A second one says so and leaves the first alone. The simulated board
-// lives in the state folder, so its guard is the named mutex there (tests run many boards side by
-// side); real hardware has one panel per machine, so its guard is a lock of the machine, whatever
-// the user or state folder. A guard that cannot be had there stops the start: a monitor that
-// might be the second one must not drive the watchdog and outputs.
-bool CMonitorApp::TakeInstanceGuard() {
-    if (qv::dev::OnRealHardware()) {
-        std::string problem;
-        switch (m_machineLock.Take(qv::MachineLockFolder(), "qvwatch.lock", problem)) {
-        case qv::InstanceLock::Result::Taken:
-            break;
-        case qv::InstanceLock::Result::Held:
-            ShowMessage(Message::AlreadyRunning);
-            return false;
-        case qv::InstanceLock::Result::NotMade:
-            qv::monitor::ReportInstanceGuardProblem(problem);
-            ShowMessage(Message::GuardNotMade, problem.c_str());
-            return false;
-        }
-    }
-    if (HANDLE running = OpenMutex(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
-        (void)running; // kept open until this process ends, as the check left it
+// One monitor per panel. The simulated board lives in the state folder, so its guard is the named
+// mutex there alone (tests run many boards side by side); real hardware has one panel per machine,
+// so there a lock of the machine comes first, whatever the user or state folder. A guard that
+// cannot be had stops the start: a monitor that might be the second one must not drive the
+// watchdog and outputs.
+bool CMonitorApp::TakeMachineGuard() {
+    if (!qv::dev::OnRealHardware())
+        return true;
+    std::string problem;
+    switch (m_machineLock.Take(qv::MachineLockFolder(), "qvwatch.lock", problem)) {
+    case qv::InstanceLock::Result::Taken:
+        return true;
+    case qv::InstanceLock::Result::Held:
         ShowMessage(Message::AlreadyRunning);
         return false;
+    case qv::InstanceLock::Result::NotMade:
+        qv::monitor::ReportInstanceGuardProblem(problem);
+        ShowMessage(Message::GuardNotMade, problem.c_str());
+        return false;
     }
-    m_hMutex = CreateMutex(nullptr, FALSE, kMutexName);
-    return true;
+    return false;
 }
 
 BOOL CMonitorApp::PreTranslateMessage(MSG* pMsg) {
@@ -125,9 +119,7 @@ BOOL CMonitorApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 int CMonitorApp::ExitInstance() {
-    qv::window::RestoreTerminationSignals();
-    if (m_hMutex)
-        ReleaseMutex(m_hMutex);
+    qv::EndProgram(m_hMutex);
     const int quitCode = CWinApp::ExitInstance();
     // Every start that ends early has told the operator why; the exit status says it to scripts.
     return m_bStarted || m_bEndedBySignal ? quitCode : 1;

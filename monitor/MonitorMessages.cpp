@@ -1,52 +1,39 @@
 #include "monitor/MonitorMessages.h"
 
-#include "core/CQV_MdlMsgbox.h"
+#include "core/MessageText.h"
 #include "platform/StateDir.h"
 #include "platform/SystemLog.h"
 #include "settings/StoreHealth.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace qv::monitor {
 namespace {
 
-constexpr int kFirstButton = 5500;
-
 constexpr MessageText kTexts[] = {
-    {"Orvane has started.", "Terminate the orvane in starting.", "OK", nullptr, "Error Message", 1, 1},
-    {"Sockets initialization failed.", " ", "OK", nullptr, "Error Message", 1, 1},
-    {"The orvane driver not found.", "Install the latest driver.", "OK", nullptr, "Error Message", 1, 1},
-    {"The old orvane driver version.", "Update the driver.", "OK", nullptr, "Error Message", 1, 1},
-    {"The orvane is terminated.", "Are you sure?", "OK", "Cancel", "Confirmation Message", 2, 2},
-    {"Reset Error Action?", " ", "OK", "Cancel", "Reset Message", 2, 1},
-    {"The SMART log file has not been opened.", "Please check account authority.", "OK", nullptr,
-     "Error Message", 1, 1},
-    {"The settings store cannot be read.", " ", "OK", nullptr, "Error Message", 1, 1},
-    {"The monitor's single-instance lock cannot be made.", " ", "OK", nullptr, "Error Message", 1, 1},
+    {"Orvane has started.", "Terminate the orvane in starting.", {"OK"}, 1, 1, "Error Message"},
+    kSocketsFailedText,
+    kDriverNotFoundText,
+    kDriverTooOldText,
+    {"The orvane is terminated.", "Are you sure?", {"OK", "Cancel"}, 2, 2, "Confirmation Message"},
+    {"Reset Error Action?", " ", {"OK", "Cancel"}, 2, 1, "Reset Message"},
+    {"The SMART log file has not been opened.",
+     "Please check account authority.",
+     {"OK"},
+     1,
+     1,
+     "Error Message"},
+    {"The settings store cannot be read.", " ", {"OK"}, 1, 1, "Error Message"},
+    {"The monitor's single-instance lock cannot be made.", " ", {"OK"}, 1, 1, "Error Message"},
 };
+// One row per message, in the order of their numbers.
+static_assert(std::size(kTexts) == static_cast<size_t>(Message::GuardNotMade));
 
 } // namespace
 
-const MessageText& TextOf(Message message) {
-    return kTexts[static_cast<int>(message) - 1];
-}
-
-int ShowMessage(Message message) {
-    return ShowMessage(message, TextOf(message).line2);
-}
-
 int ShowMessage(Message message, const char* line2) {
-    const MessageText& t = TextOf(message);
-    CQV_MdlMsgbox box;
-    box.m_strMessage[0] = t.line1;
-    box.m_strMessage[1] = line2;
-    box.m_strButton[0] = t.button1;
-    if (t.button2)
-        box.m_strButton[1] = t.button2;
-    box.m_strTitle = t.title;
-    box.m_nButtonCount = t.buttonCount;
-    box.m_nDefaultButton = t.defaultButton;
-    return box.DoModal();
+    return ShowMessageText(kTexts[static_cast<int>(message) - 1], line2);
 }
 
 bool Confirmed(int result) {

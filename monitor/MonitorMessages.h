@@ -24,22 +24,9 @@ enum class Message {
     GuardNotMade = 9,
 };
 
-struct MessageText {
-    const char* line1;
-    const char* line2;
-    const char* button1;
-    const char* button2; // null: one button
-    const char* title;
-    int buttonCount;
-    int defaultButton;
-};
-
-const MessageText& TextOf(Message message);
-
-// Shows the box and returns DoModal's result; only 5500 (the first button) is a confirmation.
-int ShowMessage(Message message);
-// The same with another second line.
-int ShowMessage(Message message, const char* line2);
+// Shows the box (line2, when given, in place of its own second line) and returns DoModal's
+// result; only 5500 (the first button) is a confirmation.
+int ShowMessage(Message message, const char* line2 = nullptr);
 bool Confirmed(int result);
 
 // Says on standard error and to syslog that the settings store cannot be read, and why; and,

@@ -35,7 +35,6 @@ public:
     void Close();
 
     // While a blocking call waits; only its own thread (from OnMessagePending) cancels it.
-    BOOL IsBlocking() const { return m_bBlocking ? TRUE : FALSE; }
     void CancelBlockingCall();
 
     static int GetLastError() { return WSAGetLastError(); }

@@ -64,11 +64,6 @@ int CString::Find(const char* sub, int start) const {
     return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
-int CString::ReverseFind(char c) const {
-    const size_t pos = m_str.rfind(c);
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
-}
-
 int CString::Compare(const char* other) const {
     const int r = std::strcmp(m_str.c_str(), other ? other : "");
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
@@ -77,9 +72,6 @@ int CString::Compare(const char* other) const {
 namespace {
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 } // namespace
 
@@ -94,28 +86,4 @@ int CString::CompareNoCase(const char* other) const {
         if (ca == 0)
             return 0;
     }
-}
-
-CString& CString::MakeUpper() {
-    for (char& c : m_str)
-        c = AsciiUpper(c);
-    return *this;
-}
-
-CString& CString::MakeLower() {
-    for (char& c : m_str)
-        c = AsciiLower(c);
-    return *this;
-}
-
-CString& CString::TrimRight() {
-    const size_t end = m_str.find_last_not_of(" \t\r\n");
-    m_str.erase(end == std::string::npos ? 0 : end + 1);
-    return *this;
-}
-
-CString& CString::TrimLeft() {
-    const size_t begin = m_str.find_first_not_of(" \t\r\n");
-    m_str.erase(0, begin == std::string::npos ? m_str.size() : begin);
-    return *this;
 }

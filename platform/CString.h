@@ -28,13 +28,8 @@ public:
     CString Mid(int first, int count) const;
     int Find(char c, int start = 0) const;
     int Find(const char* sub, int start = 0) const;
-    int ReverseFind(char c) const;
     int Compare(const char* other) const;
     int CompareNoCase(const char* other) const; // ASCII letters only, as the original
-    CString& MakeUpper();
-    CString& MakeLower();
-    CString& TrimRight();
-    CString& TrimLeft();
 
     operator const char*() const { return m_str.c_str(); }
     const char* c_str() const { return m_str.c_str(); }

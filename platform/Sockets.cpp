@@ -14,13 +14,14 @@
 namespace {
 
 std::atomic<int> g_startups{0};
+std::atomic<bool> g_failStartup{false}; // a test's: no program sets it
 
 constexpr WORD kHighest = MAKEWORD(2, 2);
 
 } // namespace
 
 int WSAStartup(WORD wVersionRequested, LPWSADATA lpWSAData) {
-    if (const char* fail = std::getenv("QV_WSA_FAIL"); fail && std::strcmp(fail, "1") == 0)
+    if (g_failStartup)
         return WSASYSNOTREADY;
     if (!lpWSAData)
         return WSAEFAULT;
@@ -162,6 +163,10 @@ std::optional<std::vector<std::uint32_t>> LocalHostAddresses() {
     if (!addresses)
         return std::nullopt;
     return HostEntryOf(*addresses);
+}
+
+void FailWsaStartupForTest(bool fail) {
+    g_failStartup = fail;
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The socket library of the original platform, over POSIX sockets: start-up and clean-up
-// (QV_WSA_FAIL=1 makes the start-up fail with WSASYSNOTREADY, for testing that path), the socket
+// (FailWsaStartupForTest makes the start-up fail with WSASYSNOTREADY, for testing that path), the socket
 // address types, the error codes the system's code compares against, and the local host's
 // addresses. The address conversions (inet_addr, inet_ntoa, htons ...) are the POSIX ones, which
 // behave as the original's. The blocking socket class is CSocket.h.
@@ -85,6 +85,10 @@ std::optional<std::vector<std::uint32_t>> LocalAddresses();
 // fails); ResetLocalAddressesForTest returns to the machine's.
 void SetLocalAddressesForTest(std::optional<std::vector<std::uint32_t>> addresses);
 void ResetLocalAddressesForTest();
+
+// Tests: WSAStartup fails with WSASYSNOTREADY while fail is set, as a machine without a network
+// stack would make it fail.
+void FailWsaStartupForTest(bool fail);
 
 // This computer's own host entry, as the original's host look-up of the local machine gave it:
 // the local addresses without the loopback ones -- or 127.0.0.1 alone when there is no other (a

@@ -53,9 +53,7 @@ public:
 
     void GotoDlgCtrl(CWnd* pWndCtrl);
     void NextDlgCtrl() const;
-    void PrevDlgCtrl() const;
-    DWORD GetDefID() const; // MAKELONG(id, DC_HASDEFID), or 0 without a default push button
-    void SetDefID(UINT nID);
+    DWORD GetDefID() const;                // MAKELONG(id, DC_HASDEFID), or 0 without a default push button
     void MapDialogRect(LPRECT rect) const; // dialog units of this dialog's font to pixels
     UINT GetTemplateID() const { return m_nTemplate; }
 

@@ -8,6 +8,5 @@ public:
     // The most characters the operator can type (0: no limit). A longer text set by the program
     // is kept whole, as on the original.
     void LimitText(int nChars = 0);
-    void SetLimitText(UINT nMax) { LimitText(static_cast<int>(nMax)); }
     UINT GetLimitText() const;
 };

@@ -11,8 +11,6 @@ using namespace qv::window;
 
 namespace {
 
-constexpr const char* kExtendedStyle = "qvListExStyle";
-
 QTreeWidget* ListOf(const CWnd& w) {
     WindowRecord* r = FindWindow(w.m_hWnd);
     return r ? qobject_cast<QTreeWidget*>(r->widget.data()) : nullptr;
@@ -56,36 +54,9 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth, 
     return at;
 }
 
-BOOL CListCtrl::DeleteColumn(int nCol) {
-    QTreeWidget* t = ListOf(*this);
-    if (!t || nCol < 0 || nCol >= t->columnCount())
-        return FALSE;
-    const int count = t->columnCount();
-    QStringList labels;
-    for (int i = 0; i < count; ++i)
-        if (i != nCol)
-            labels << t->headerItem()->text(i);
-    for (int row = 0; row < t->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = t->topLevelItem(row);
-        for (int c = nCol; c + 1 < count; ++c)
-            item->setText(c, item->text(c + 1));
-    }
-    t->setColumnCount(count - 1);
-    t->setHeaderLabels(labels);
-    return TRUE;
-}
-
 int CListCtrl::GetColumnWidth(int nCol) const {
     QTreeWidget* t = ListOf(*this);
     return t && nCol >= 0 && nCol < t->columnCount() ? t->columnWidth(nCol) : 0;
-}
-
-BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
-    QTreeWidget* t = ListOf(*this);
-    if (!t || nCol < 0 || nCol >= t->columnCount())
-        return FALSE;
-    t->setColumnWidth(nCol, cx);
-    return TRUE;
 }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
@@ -136,19 +107,4 @@ BOOL CListCtrl::DeleteAllItems() {
 int CListCtrl::GetItemCount() const {
     QTreeWidget* t = ListOf(*this);
     return t ? t->topLevelItemCount() : 0;
-}
-
-DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
-    QTreeWidget* t = ListOf(*this);
-    if (!t)
-        return 0;
-    const DWORD previous = GetExtendedStyle();
-    t->setProperty(kExtendedStyle, QVariant::fromValue<quint32>(dwNewStyle));
-    t->setAllColumnsShowFocus((dwNewStyle & LVS_EX_FULLROWSELECT) != 0);
-    return previous;
-}
-
-DWORD CListCtrl::GetExtendedStyle() const {
-    QTreeWidget* t = ListOf(*this);
-    return t ? t->property(kExtendedStyle).value<quint32>() : 0;
 }

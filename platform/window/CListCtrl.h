@@ -7,9 +7,7 @@ public:
     // Returns the new column's index, -1 on failure. nWidth < 0 keeps the default width.
     int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                      int nSubItem = -1);
-    BOOL DeleteColumn(int nCol);
     int GetColumnWidth(int nCol) const;
-    BOOL SetColumnWidth(int nCol, int cx);
     // Inserts a row at nItem (clamped to the end); returns its index, -1 on failure.
     int InsertItem(int nItem, LPCTSTR lpszItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
@@ -17,6 +15,4 @@ public:
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     int GetItemCount() const;
-    DWORD SetExtendedStyle(DWORD dwNewStyle); // LVS_EX_ bits; returns the previous ones
-    DWORD GetExtendedStyle() const;
 };

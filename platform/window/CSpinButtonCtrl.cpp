@@ -17,12 +17,6 @@ void CSpinButtonCtrl::SetRange(int nLower, int nUpper) {
         s->SetRange(nLower, nUpper);
 }
 
-void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
-    SpinWidget* s = SpinOf(*this);
-    lower = s ? s->Lower() : 0;
-    upper = s ? s->Upper() : 0;
-}
-
 int CSpinButtonCtrl::SetPos(int nPos) {
     SpinWidget* s = SpinOf(*this);
     return s ? s->SetPos(nPos) : 0;

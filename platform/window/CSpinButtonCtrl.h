@@ -5,7 +5,6 @@
 class CSpinButtonCtrl : public CWnd {
 public:
     void SetRange(int nLower, int nUpper);
-    void GetRange(int& lower, int& upper) const;
     int SetPos(int nPos); // clamped into the range and shown in the buddy; the previous position
     int GetPos() const;
     CWnd* SetBuddy(CWnd* pWndBuddy); // the previous buddy

@@ -46,10 +46,6 @@ int CWinApp::Run() {
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return ::LoadIcon(nullptr, nIDResource);
 }
-HICON CWinApp::LoadStandardIcon(UINT nIDResource) const {
-    return ::LoadIcon(nullptr, nIDResource);
-}
-
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_cmdLine.clear();
     for (int i = 1; i < argc; ++i) {

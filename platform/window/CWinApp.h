@@ -36,7 +36,6 @@ public:
 
     BOOL Enable3dControls() { return TRUE; } // the look is the desktop's
     HICON LoadIcon(UINT nIDResource) const;
-    HICON LoadStandardIcon(UINT nIDResource) const;
 
     // Sets m_lpCmdLine from the arguments (AfxWinMain does this).
     void SetCommandLine(int argc, char** argv);

@@ -80,7 +80,6 @@ public:
     // Text and state.
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
-    int GetWindowTextLength() const;
     BOOL EnableWindow(BOOL bEnable = TRUE); // returns TRUE when the window was disabled before
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int nCmdShow); // returns TRUE when the window was visible before
@@ -88,7 +87,6 @@ public:
     BOOL IsIconic() const;
     DWORD GetStyle() const;
     void UpdateWindow();
-    void Invalidate(BOOL bErase = TRUE);
     CWnd* SetFocus();
     static CWnd* GetFocus();
     void BringWindowToTop();

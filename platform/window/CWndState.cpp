@@ -96,12 +96,6 @@ void CWnd::GetWindowText(CString& text) const {
     text = r ? CString(ControlText(*r).toUtf8().toStdString()) : CString();
 }
 
-int CWnd::GetWindowTextLength() const {
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
-}
-
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     WindowRecord* r = Record();
     if (!r || !r->widget)
@@ -197,11 +191,6 @@ DWORD CWnd::GetStyle() const {
 void CWnd::UpdateWindow() {
     if (QWidget* w = WidgetOf(m_hWnd); w && w->isVisible())
         w->repaint();
-}
-
-void CWnd::Invalidate(BOOL) {
-    if (QWidget* w = WidgetOf(m_hWnd))
-        w->update();
 }
 
 CWnd* CWnd::SetFocus() {

@@ -37,7 +37,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 // Range checks on the way back: "Please enter an integer between MIN and MAX."
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
 // Towards the control it limits typing to nChars; back, a longer text fails ("Please enter no
 // more than N characters.").

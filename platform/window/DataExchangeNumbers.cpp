@@ -95,14 +95,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
     ExchangeNumber(pDX, nIDC, value, "Please enter a positive integer.");
 }
 
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
-    if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= minVal && value <= maxVal))
-        return;
-    CString text;
-    text.Format("Please enter an integer between %d and %d.", minVal, maxVal);
-    pDX->FailWithPrompt(text);
-}
-
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
     if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= minVal && value <= maxVal))
         return;

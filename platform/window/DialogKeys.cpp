@@ -68,10 +68,6 @@ DWORD CDialog::GetDefID() const {
     return static_cast<DWORD>(SendMessage(DM_GETDEFID));
 }
 
-void CDialog::SetDefID(UINT nID) {
-    SendMessage(DM_SETDEFID, nID);
-}
-
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (pWndCtrl)
         SendMessage(WM_NEXTDLGCTL, pWndCtrl->m_hWnd, TRUE);
@@ -80,10 +76,6 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
 void CDialog::NextDlgCtrl() const {
     SendMessage(WM_NEXTDLGCTL, 0, FALSE);
 }
-void CDialog::PrevDlgCtrl() const {
-    SendMessage(WM_NEXTDLGCTL, 1, FALSE);
-}
-
 void CDialog::FocusFirstTabStop() {
     WindowRecord* r = Record();
     if (!r)

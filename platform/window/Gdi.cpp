@@ -151,15 +151,6 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* font) {
     return m_hObject != 0;
 }
 
-BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName) {
-    LOGFONT log{};
-    log.lfHeight = -MulDiv(nPointSize, 96, 720); // 96 pixels per inch
-    log.lfWeight = FW_NORMAL;
-    if (lpszFaceName)
-        std::strncpy(log.lfFaceName, lpszFaceName, sizeof(log.lfFaceName) - 1);
-    return CreateFontIndirect(&log);
-}
-
 BOOL CFont::DeleteObject() {
     if (!m_hObject)
         return FALSE;
@@ -192,18 +183,6 @@ COLORREF CDC::SetTextColor(COLORREF color) {
     const COLORREF old = m_textColor;
     m_textColor = color;
     m_hasTextColor = true;
-    return old;
-}
-
-COLORREF CDC::SetBkColor(COLORREF color) {
-    const COLORREF old = m_bkColor;
-    m_bkColor = color;
-    return old;
-}
-
-int CDC::SetBkMode(int mode) {
-    const int old = m_bkMode;
-    m_bkMode = mode;
     return old;
 }
 

@@ -44,7 +44,6 @@ public:
                     BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
                     BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename);
     BOOL CreateFontIndirect(const LOGFONT* font);
-    BOOL CreatePointFont(int nPointSize, LPCTSTR lpszFaceName); // tenths of a point
     BOOL DeleteObject();
     BOOL GetLogFont(LOGFONT* font) const;
     operator HFONT() const { return m_hObject; }
@@ -66,10 +65,7 @@ public:
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_textColor; }
     bool HasTextColor() const { return m_hasTextColor; }
-    COLORREF SetBkColor(COLORREF color);
-    int SetBkMode(int mode);
     BOOL DrawIcon(int x, int y, HICON hIcon);
-    void* GetSafeHdc() const { return const_cast<CDC*>(this); }
 
 protected:
     void* m_painter = nullptr; // QPainter while painting
@@ -77,8 +73,6 @@ protected:
 private:
     COLORREF m_textColor = 0;
     bool m_hasTextColor = false;
-    COLORREF m_bkColor = 0xFFFFFF;
-    int m_bkMode = OPAQUE;
 };
 
 // Painting inside an OnPaint handler; outside one it draws nothing.

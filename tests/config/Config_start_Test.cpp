@@ -1,6 +1,7 @@
 // Start-up of the settings program: one copy at a time, socket start-up, the driver's retries and
 // version check, and the sheet it then shows: title, tabs in page order, its two own buttons.
 #include "ConfigFixture.h"
+#include "platform/Sockets.h"
 
 #include "config/CConfigApp.h"
 #include "config/CQV_PropertyPageVolt.h"
@@ -38,10 +39,10 @@ TEST_F(ConfigStartTest, SecondCopyShowsMessageOneAndShowsNoSheet) {
 }
 
 TEST_F(ConfigStartTest, SocketFailureShowsMessageTwo) {
-    ::setenv("QV_WSA_FAIL", "1", 1);
+    qv::FailWsaStartupForTest(true);
     auto seen = AnswerNextBox(5500);
     EXPECT_FALSE(m_app.InitInstance());
-    ::unsetenv("QV_WSA_FAIL");
+    qv::FailWsaStartupForTest(false);
     EXPECT_EQ(seen->line1, "Sockets initialization failed.");
     EXPECT_EQ(seen->line2, " ");
     m_app.ExitInstance();

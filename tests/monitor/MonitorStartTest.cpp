@@ -1,6 +1,7 @@
 // Start-up of the monitor: the command line's mode, one instance per machine, socket start-up,
 // defaults, the driver's retries and version check, the mirror driver's absence.
 #include "MonitorFixture.h"
+#include "platform/Sockets.h"
 #include "tests/support/ChildProcess.h"
 
 #include "monitor/MonitorIds.h"
@@ -66,10 +67,10 @@ TEST_F(MonitorStartTest, DefaultsAreWrittenBeforeTheDriverIsChecked) {
 
 TEST_F(MonitorStartTest, SocketFailureShowsMessageTwoAndEnds) {
     SetMode(true);
-    ::setenv("QV_WSA_FAIL", "1", 1);
+    qv::FailWsaStartupForTest(true);
     auto seen = AnswerNextBox(5500);
     EXPECT_FALSE(m_app.InitInstance());
-    ::unsetenv("QV_WSA_FAIL");
+    qv::FailWsaStartupForTest(false);
     EXPECT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Error Message");
     EXPECT_EQ(seen->line1, "Sockets initialization failed.");

@@ -131,7 +131,6 @@ TEST(ModulePath, APathThatDoesNotFitIsCut) {
 }
 
 TEST(Sockets, StartUpOffersUpToVersionTwoTwo) {
-    ScopedEnv env("QV_WSA_FAIL", nullptr);
     struct Case {
         WORD requested;
         int result;
@@ -155,11 +154,11 @@ TEST(Sockets, StartUpOffersUpToVersionTwoTwo) {
 }
 
 TEST(Sockets, StartUpFailsWhenAskedTo) {
-    ScopedEnv env("QV_WSA_FAIL", "1");
+    qv::FailWsaStartupForTest(true);
     WSADATA data{};
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), &data), WSASYSNOTREADY);
     EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
-    ScopedEnv other("QV_WSA_FAIL", "0");
+    qv::FailWsaStartupForTest(false);
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
     EXPECT_EQ(WSACleanup(), 0);
 }
