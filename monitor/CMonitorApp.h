@@ -22,8 +22,9 @@ public:
     HANDLE m_hMutex = nullptr;
 
 private:
-    // One monitor per panel; false when another runs or the guard cannot be had (told).
-    bool TakeInstanceGuard();
+    // On real hardware the machine-wide lock; false when another monitor holds it or it cannot
+    // be had (told).
+    bool TakeMachineGuard();
 
     qv::InstanceLock m_machineLock; // real hardware only
     // Set once the start-up got through; a start that ended on an error message exits 1.

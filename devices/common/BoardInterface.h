@@ -46,10 +46,11 @@ public:
     virtual bool BacklightError(int& failed) = 0;
     virtual bool IdeErr(int on) = 0;
     virtual bool Input(int input, int& level) = 0;
-    virtual bool Dout(int& value) = 0;
-    virtual bool Out(int output, int& level) = 0;
-    virtual bool SetOut(int output, int value, bool inverted) = 0;
-    virtual bool SetDout(int value) = 0;
+    // The outputs alike: 1 the universal output (DOUT), 2 the lamp, 3 the alarm. A write sets the
+    // line to the value's bit; inverted (the warning outputs only, for lines wired the other way
+    // round) to the opposite bit. call names the library entry.
+    virtual bool Out(Call call, int output, int& level) = 0;
+    virtual bool SetOut(Call call, int output, int value, bool inverted) = 0;
     virtual bool Buzzer(int frequency, int durationMs) = 0;
 
     // Mirror driver

@@ -77,10 +77,8 @@ public:
     bool BacklightError(int& failed) override;
     bool IdeErr(int on) override;
     bool Input(int input, int& level) override;
-    bool Dout(int& value) override;
-    bool Out(int output, int& level) override;
-    bool SetOut(int output, int value, bool inverted) override;
-    bool SetDout(int value) override;
+    bool Out(dev::Call call, int output, int& level) override;
+    bool SetOut(dev::Call call, int output, int value, bool inverted) override;
     bool Buzzer(int frequency, int durationMs) override;
 
     // Mirror driver

@@ -10,6 +10,7 @@ namespace qv::hw {
 namespace {
 
 using qv::kWatchdogChannel;
+constexpr int kDoutOutput = 1;
 constexpr int kLampOutput = 2;
 constexpr int kAlarmOutput = 3;
 
@@ -31,6 +32,10 @@ std::optional<LineRole> WarningLine(int output) {
     if (output == kAlarmOutput)
         return LineRole::Alarm;
     return std::nullopt;
+}
+
+std::optional<LineRole> OutputLine(int output) {
+    return output == kDoutOutput ? std::optional<LineRole>(LineRole::Dout) : WarningLine(output);
 }
 
 } // namespace
@@ -146,21 +151,13 @@ bool LinuxBoard::Input(int input, int& level) {
     return true;
 }
 
-bool LinuxBoard::Dout(int& value) {
-    const Lock lock(m_mutex);
-    int level = 0;
-    if (!m_lines.Get(LineRole::Dout, level))
-        return false;
-    value = Bit(level);
-    return true;
-}
-
-bool LinuxBoard::Out(int output, int& level) {
-    const std::optional<LineRole> line = WarningLine(output);
+bool LinuxBoard::Out(dev::Call, int output, int& level) {
+    const std::optional<LineRole> line = OutputLine(output);
     if (!line)
         return false;
     const Lock lock(m_mutex);
-    SettleWatchdog();
+    if (WarningLine(output))
+        SettleWatchdog(); // the countdown's end may have switched it
     int value = 0;
     if (!m_lines.Get(*line, value))
         return false;
@@ -168,19 +165,14 @@ bool LinuxBoard::Out(int output, int& level) {
     return true;
 }
 
-// The inverted call is for lines wired the other way round: the line takes the opposite level.
-bool LinuxBoard::SetOut(int output, int value, bool inverted) {
-    const std::optional<LineRole> line = WarningLine(output);
-    if (!line)
+bool LinuxBoard::SetOut(dev::Call, int output, int value, bool inverted) {
+    const std::optional<LineRole> line = OutputLine(output);
+    if (!line || (inverted && !WarningLine(output)))
         return false;
     const Lock lock(m_mutex);
-    SettleWatchdog();
+    if (WarningLine(output))
+        SettleWatchdog();
     return m_lines.Set(*line, inverted ? 1 - Bit(value) : Bit(value));
-}
-
-bool LinuxBoard::SetDout(int value) {
-    const Lock lock(m_mutex);
-    return m_lines.Set(LineRole::Dout, Bit(value));
 }
 
 // The board's buzzer is the PC speaker, sounded (and recorded) by the platform's tone call that

@@ -14,6 +14,13 @@ using qv::dev::Run;
 
 namespace {
 
+// The outputs as the board numbers them: the universal output, and the lamp and alarm, which the
+// warning entries reach.
+constexpr int kDoutOutput = 1;
+bool IsWarningOutput(int nOutput) {
+    return nOutput == 2 || nOutput == 3;
+}
+
 // The reading of a channel of the kind the entry reads (the kind is judged here, for every board).
 int ReadingOf(const qv::dev::DeviceLine& line, Call call, ChannelKind kind, int nChannel, int* pnValue) {
     if (!qv::ChannelIs(nChannel, kind))
@@ -162,24 +169,35 @@ int CQV_Ioctl::GetUniversalIn(int nInput, int* pnValue) {
 
 int CQV_Ioctl::GetWarningDOUT(int* pnValue) {
     return ReadInto(
-        m_DrvLine, [](BoardInterface& d, int& v) { return d.Dout(v); }, pnValue);
+        m_DrvLine, [](BoardInterface& d, int& v) { return d.Out(Call::GetWarningDOUT, kDoutOutput, v); },
+        pnValue);
 }
 
 int CQV_Ioctl::GetWarningOut(int nOutput, int* pnValue) {
+    if (!IsWarningOutput(nOutput))
+        return 0;
     return ReadInto(
-        m_DrvLine, [&](BoardInterface& d, int& v) { return d.Out(nOutput, v); }, pnValue);
+        m_DrvLine, [&](BoardInterface& d, int& v) { return d.Out(Call::GetWarningOut, nOutput, v); },
+        pnValue);
 }
 
 int CQV_Ioctl::SetWarningOut(int nOutput, int nValue) {
-    return Run(m_DrvLine, [&](BoardInterface& d) { return d.SetOut(nOutput, nValue, false); });
+    if (!IsWarningOutput(nOutput))
+        return 0;
+    return Run(m_DrvLine,
+               [&](BoardInterface& d) { return d.SetOut(Call::SetWarningOut, nOutput, nValue, false); });
 }
 
 int CQV_Ioctl::SetWarningOutInvert(int nOutput, int nValue) {
-    return Run(m_DrvLine, [&](BoardInterface& d) { return d.SetOut(nOutput, nValue, true); });
+    if (!IsWarningOutput(nOutput))
+        return 0;
+    return Run(m_DrvLine,
+               [&](BoardInterface& d) { return d.SetOut(Call::SetWarningOutInvert, nOutput, nValue, true); });
 }
 
 int CQV_Ioctl::SetWarningDOUT(int nValue) {
-    return Run(m_DrvLine, [&](BoardInterface& d) { return d.SetDout(nValue); });
+    return Run(m_DrvLine,
+               [&](BoardInterface& d) { return d.SetOut(Call::SetWarningDOUT, kDoutOutput, nValue, false); });
 }
 
 int CQV_Ioctl::StartInsideBuzzer(int nFrequency, int nDuration) {

@@ -16,6 +16,9 @@ bool IsChannel(int ch) {
 bool IsInput(int in) {
     return in == 1 || in == 2;
 }
+bool IsOutput(int o) {
+    return o >= static_cast<int>(OutputId::Dout) && o <= static_cast<int>(OutputId::Alarm);
+}
 bool IsWarningOutput(int o) {
     return o == static_cast<int>(OutputId::Lamp) || o == static_cast<int>(OutputId::Alarm);
 }
@@ -257,20 +260,10 @@ bool BoardDriver::Input(int input, int& level) {
     });
 }
 
-bool BoardDriver::Dout(int& value) {
-    return Ask(Call::GetWarningDOUT, [&] {
-        OutputRow o;
-        if (!m_store.LoadOutput(OutputId::Dout, o))
-            return false;
-        value = o.level;
-        return true;
-    });
-}
-
-bool BoardDriver::Out(int output, int& level) {
-    if (!IsWarningOutput(output))
+bool BoardDriver::Out(Call call, int output, int& level) {
+    if (!IsOutput(output))
         return false;
-    return Ask(Call::GetWarningOut, [&] {
+    return Ask(call, [&] {
         OutputRow o;
         if (!m_store.LoadOutput(static_cast<OutputId>(output), o))
             return false;
@@ -279,35 +272,20 @@ bool BoardDriver::Out(int output, int& level) {
     });
 }
 
-bool BoardDriver::SetOut(int output, int value, bool inverted) {
-    if (!IsWarningOutput(output))
+bool BoardDriver::SetOut(Call call, int output, int value, bool inverted) {
+    if (!IsOutput(output) || (inverted && !IsWarningOutput(output)))
         return false;
-    return Act(inverted ? Call::SetWarningOutInvert : Call::SetWarningOut, [&] {
+    return Act(call, [&] {
         const auto id = static_cast<OutputId>(output);
         OutputRow o;
         if (!m_store.LoadOutput(id, o))
             return false;
-        // The inverted call is for lines wired the other way round: the line takes the opposite level.
         o.level = inverted ? 1 - Bit(value) : Bit(value);
         o.lastKind = inverted ? WriteKind::Inverted : WriteKind::Plain;
         o.lastValue = value;
         ++o.writes;
         o.lastWriteUnixMs = m_store.NowUnixMs();
         return m_store.SaveOutput(id, o);
-    });
-}
-
-bool BoardDriver::SetDout(int value) {
-    return Act(Call::SetWarningDOUT, [&] {
-        OutputRow o;
-        if (!m_store.LoadOutput(OutputId::Dout, o))
-            return false;
-        o.level = Bit(value);
-        o.lastKind = WriteKind::Plain;
-        o.lastValue = value;
-        ++o.writes;
-        o.lastWriteUnixMs = m_store.NowUnixMs();
-        return m_store.SaveOutput(OutputId::Dout, o);
     });
 }
 

@@ -45,10 +45,8 @@ public:
     MOCK_METHOD(bool, BacklightError, (int&), (override));
     MOCK_METHOD(bool, IdeErr, (int), (override));
     MOCK_METHOD(bool, Input, (int, int&), (override));
-    MOCK_METHOD(bool, Dout, (int&), (override));
-    MOCK_METHOD(bool, Out, (int, int&), (override));
-    MOCK_METHOD(bool, SetOut, (int, int, bool), (override));
-    MOCK_METHOD(bool, SetDout, (int), (override));
+    MOCK_METHOD(bool, Out, (Call, int, int&), (override));
+    MOCK_METHOD(bool, SetOut, (Call, int, int, bool), (override));
     MOCK_METHOD(bool, Buzzer, (int, int), (override));
     MOCK_METHOD(bool, OpenMirror, (), (override));
     MOCK_METHOD(bool, CloseMirror, (), (override));
@@ -151,6 +149,13 @@ TEST_F(BackendSeamTest, ResultsFollowTheBoardsAnswers) {
         .WillOnce(DoAll(SetArgReferee<2>(64), SetArgReferee<3>(3), Return(true)));
     EXPECT_EQ(drv.GetTempParam(8, &value), 1);
     EXPECT_EQ(value, 64);
+    // The outputs likewise: the warning entries reach outputs 2 and 3 only, DOUT is output 1.
+    EXPECT_CALL(m_board, Out(_, 1, _)).Times(0);
+    EXPECT_CALL(m_board, SetOut(_, 1, _, _)).Times(0);
+    EXPECT_EQ(drv.GetWarningOut(1, &value), 0);
+    EXPECT_EQ(drv.SetWarningOutInvert(1, 1), 0);
+    EXPECT_CALL(m_board, SetOut(Call::SetWarningOutInvert, 3, 1, true)).WillOnce(Return(true));
+    EXPECT_EQ(drv.SetWarningOutInvert(3, 1), 1);
 
     EXPECT_CALL(m_board, CloseDriver()).WillOnce(Return(true));
     EXPECT_EQ(drv.CloseDrvHandle(), 1);

@@ -246,7 +246,7 @@ TEST_F(SimBoardTest, StoppedWatchdogNeverRunsOut) {
     m_clock.Advance(60'000);
     EXPECT_EQ(Event(11), 0);
     int level = -1;
-    ASSERT_TRUE(d.Out(3, level));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 3, level));
     EXPECT_EQ(level, 0);
     // A new countdown after the stop does not count the stop as a gap between reloads.
     ASSERT_TRUE(d.WdtReload(5));
@@ -275,8 +275,8 @@ TEST_P(SimBoardExpiryTest, SwitchesWhatTheMasksAllow) {
     ASSERT_TRUE(d.WdtReload(10));
     m_clock.Advance(10'000);
     int lamp = -1, alarm = -1;
-    ASSERT_TRUE(d.Out(2, lamp));
-    ASSERT_TRUE(d.Out(3, alarm));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 2, lamp));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, 3, alarm));
     EXPECT_EQ(lamp, c.maskLamp ? 0 : 1);
     EXPECT_EQ(alarm, c.maskAlarm ? 0 : 1);
     const BoardSnapshot s = Snap();
@@ -342,9 +342,10 @@ class SimBoardOutputTest : public SimBoardTest, public ::testing::WithParamInter
 TEST_P(SimBoardOutputTest, LineLevelAndCallKind) {
     const OutputCase c = GetParam();
     BoardDriver& d = m_board.Driver();
-    ASSERT_TRUE(d.SetOut(c.output, c.value, c.inverted));
+    ASSERT_TRUE(d.SetOut(c.inverted ? qv::dev::Call::SetWarningOutInvert : qv::dev::Call::SetWarningOut,
+                         c.output, c.value, c.inverted));
     int level = -1;
-    ASSERT_TRUE(d.Out(c.output, level));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningOut, c.output, level));
     EXPECT_EQ(level, c.level);
     const OutputRow o = Snap().outputs[static_cast<size_t>(c.output)];
     EXPECT_EQ(o.lastKind, c.inverted ? WriteKind::Inverted : WriteKind::Plain);
@@ -358,14 +359,15 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SimBoardOutputTest,
                                            OutputCase{2, false, 1, 1}, OutputCase{2, true, 0, 1},
                                            OutputCase{2, true, 1, 0}));
 
-TEST_F(SimBoardTest, OnlyLampAndAlarmAreWarningOutputs) {
+// Output 1 is the universal output, 2 and 3 the warning outputs; only those have an inverted write.
+TEST_F(SimBoardTest, ThreeOutputsAndOnlyTheWarningOnesInverted) {
     BoardDriver& d = m_board.Driver();
     int v = -1;
-    EXPECT_FALSE(d.SetOut(1, 1, false));
-    EXPECT_FALSE(d.SetOut(4, 1, true));
-    EXPECT_FALSE(d.Out(0, v));
-    ASSERT_TRUE(d.SetDout(1));
-    ASSERT_TRUE(d.Dout(v));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOutInvert, 1, 1, true));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOutInvert, 4, 1, true));
+    EXPECT_FALSE(d.Out(qv::dev::Call::GetWarningOut, 0, v));
+    ASSERT_TRUE(d.SetOut(qv::dev::Call::SetWarningDOUT, 1, 1, false));
+    ASSERT_TRUE(d.Out(qv::dev::Call::GetWarningDOUT, 1, v));
     EXPECT_EQ(v, 1);
 }
 
@@ -385,15 +387,16 @@ TEST_F(SimBoardTest, InjectedCallFailsUntilCleared) {
 TEST_F(SimBoardTest, RefusedWriteChangesNothing) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetCallFailing(Call::SetWarningOut, true));
-    EXPECT_FALSE(d.SetOut(3, 1, false));
+    EXPECT_FALSE(d.SetOut(qv::dev::Call::SetWarningOut, 3, 1, false));
     EXPECT_EQ(Snap().outputs[3].writes, 0);
-    EXPECT_TRUE(d.SetOut(3, 1, true)); // the inverted call is another call
+    EXPECT_TRUE(
+        d.SetOut(qv::dev::Call::SetWarningOutInvert, 3, 1, true)); // the inverted call is another call
 }
 
 TEST_F(SimBoardTest, ResetBringsBackTheFactoryBoard) {
     BoardDriver& d = m_board.Driver();
     ASSERT_TRUE(m_board.SetValue(2, 13500));
-    ASSERT_TRUE(d.SetOut(3, 1, false));
+    ASSERT_TRUE(d.SetOut(qv::dev::Call::SetWarningOut, 3, 1, false));
     ASSERT_TRUE(d.WdtReload(5));
     ASSERT_TRUE(d.Buzzer(600, 1000));
     ASSERT_TRUE(m_board.SetDevWord(7, 0x1234));

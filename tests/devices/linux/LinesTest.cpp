@@ -50,16 +50,17 @@ TEST_F(LinesTest, OutputsTakeThePlainOrInvertedLevelAndReadItBack) {
         {kLamp, 0, false, 0, "gpiochip0 2 1"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Board().SetOut(c.output, c.value, c.inverted));
+        ASSERT_TRUE(Board().SetOut(c.inverted ? dev::Call::SetWarningOutInvert : dev::Call::SetWarningOut,
+                                   c.output, c.value, c.inverted));
         int level = -1;
-        ASSERT_TRUE(Board().Out(c.output, level));
+        ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, c.output, level));
         EXPECT_EQ(level, c.level) << c.driven;
         EXPECT_EQ(Lines(Record("gpio.log")).back(), c.driven);
     }
-    EXPECT_FALSE(Board().SetOut(4, 1, false)) << "no output 4";
-    ASSERT_TRUE(Board().SetDout(5));
+    EXPECT_FALSE(Board().SetOut(dev::Call::SetWarningOut, 4, 1, false)) << "no output 4";
+    ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningDOUT, 1, 5, false));
     int dout = -1;
-    ASSERT_TRUE(Board().Dout(dout));
+    ASSERT_TRUE(Board().Out(dev::Call::GetWarningDOUT, 1, dout));
     EXPECT_EQ(dout, 1);
 }
 
@@ -103,7 +104,7 @@ TEST_F(LinelessTest, UndescribedLinesFailAndTheMirrorErrorIsKept) {
     int v = -1;
     EXPECT_FALSE(Board().Input(1, v));
     EXPECT_FALSE(Board().BacklightError(v));
-    EXPECT_FALSE(Board().SetOut(kAlarm, 1, false));
+    EXPECT_FALSE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 1, false));
     EXPECT_FALSE(Board().Event(9, v));
     ASSERT_TRUE(Board().IdeErr(1));
     ASSERT_TRUE(Board().IdeErr(0));
@@ -126,9 +127,9 @@ TEST_F(LinelessTest, AnUnreachableChipFailsOnlyItsLines) {
     ASSERT_TRUE(Board().OpenDriver());
     int v = -1;
     EXPECT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 2, v));
-    EXPECT_TRUE(Board().SetDout(1));
-    EXPECT_FALSE(Board().SetOut(kAlarm, 1, false));
-    EXPECT_FALSE(Board().SetOut(kLamp, 1, false));
+    EXPECT_TRUE(Board().SetOut(dev::Call::SetWarningDOUT, 1, 1, false));
+    EXPECT_FALSE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 1, false));
+    EXPECT_FALSE(Board().SetOut(dev::Call::SetWarningOut, kLamp, 1, false));
     EXPECT_FALSE(Board().Input(1, v));
     EXPECT_FALSE(Board().Event(9, v));
     const std::string told = testing::internal::GetCapturedStderr();
@@ -141,7 +142,7 @@ TEST_F(LinelessTest, AnUnreachableChipFailsOnlyItsLines) {
 
     std::filesystem::create_directories(Record("gpio/gpiochip1"));
     Write(Record("gpio/gpiochip1/lines"), "8\n");
-    EXPECT_TRUE(Board().SetOut(kAlarm, 1, false)) << "the chip is there now";
+    EXPECT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 1, false)) << "the chip is there now";
 }
 
 } // namespace

@@ -70,8 +70,8 @@ TEST_F(WatchdogTest, MaskingTheResetDisarmsWithTheMagicClose) {
 TEST_F(WatchdogTest, ARunOutCountdownLatchesItsEventAndSwitchesTheUnmaskedOutputs) {
     ASSERT_TRUE(Board().WdtMask(kLamp, 0));
     ASSERT_TRUE(Board().WdtMask(kAlarm, 1));
-    ASSERT_TRUE(Board().SetOut(kLamp, 0, false));
-    ASSERT_TRUE(Board().SetOut(kAlarm, 0, false));
+    ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kLamp, 0, false));
+    ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 0, false));
     ASSERT_TRUE(Board().WdtReload(5));
     Advance(4999);
     EXPECT_EQ(Get(&LinuxBoard::WdtRunning), 1);
@@ -84,9 +84,9 @@ TEST_F(WatchdogTest, ARunOutCountdownLatchesItsEventAndSwitchesTheUnmaskedOutput
     ASSERT_TRUE(Board().Event(kWatchdogChannel, state));
     EXPECT_EQ(state, 1);
     int level = -1;
-    ASSERT_TRUE(Board().Out(kLamp, level));
+    ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, kLamp, level));
     EXPECT_EQ(level, 1);
-    ASSERT_TRUE(Board().Out(kAlarm, level));
+    ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, kAlarm, level));
     EXPECT_EQ(level, 0);
 
     // A reload starts it again; the timeout stays until the event is cleared.
