@@ -85,8 +85,8 @@ BENCHMARK(BM_PollMetricsOffAndOn)
 
 namespace {
 
-// The parts of the writer's work, apart: the text, and the file written and renamed over.
-void BM_FormatMetrics(benchmark::State& state) {
+// Every channel monitored and read.
+qv::monitor::MetricsSnapshot EveryChannelRead() {
     qv::monitor::MetricsSnapshot s;
     for (auto& c : s.channel) {
         c.monitored = 1;
@@ -95,10 +95,28 @@ void BM_FormatMetrics(benchmark::State& state) {
         c.lower.Set(1, 10800);
         c.event.Set(1, 0);
     }
+    return s;
+}
+
+// The parts of the writer's work, apart: the text, and the file written and renamed over.
+void BM_FormatMetrics(benchmark::State& state) {
+    const qv::monitor::MetricsSnapshot s = EveryChannelRead();
     for (auto _ : state)
         benchmark::DoNotOptimize(qv::monitor::FormatMetrics(s));
 }
 BENCHMARK(BM_FormatMetrics)->Unit(benchmark::kMicrosecond);
+
+// The writer's formatter from one poll to the next: only the watchdog's time since its reload
+// changes, as in an idle poll.
+void BM_FormatMetricsKept(benchmark::State& state) {
+    qv::monitor::MetricsSnapshot s = EveryChannelRead();
+    qv::monitor::MetricsFormatter formatter;
+    for (auto _ : state) {
+        s.secondsSinceReload += 0.001;
+        benchmark::DoNotOptimize(formatter.Format(s).size());
+    }
+}
+BENCHMARK(BM_FormatMetricsKept)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteMetricsFile(benchmark::State& state) {
     const std::string file = std::string(std::getenv("QV_STATE_DIR")) + "/write.prom";

@@ -46,7 +46,9 @@
 #include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/window/Afx.h"
+#include "settings/SettingsMemo.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -83,8 +85,18 @@ public:
     // Channel display.
     int ReadChannelFlag(int nChannel, int bSupervisor);
     void ShowChannelStatus(int nChannel, int bSupervisor);
-    int ShowLimits(int nChannel);
-    int ShowValue(int nChannel);
+    // A voltage's or temperature's row as the poll read it; the row's boxes are set only when it
+    // differs from what they were last set from.
+    struct ChannelRow {
+        int enabled = -1, latched = 0, supervisor = 0;
+        int limitsResult = 0, upper = 0, lower = 0;
+        int valueResult = 0, value = 0;
+        bool operator==(const ChannelRow&) const = default;
+    };
+    ChannelRow ReadChannelRow(int nChannel, int bSupervisor);
+    // bStatus: the flag was read, so the status is shown too (else only the readings, as they
+    // were read).
+    void ShowChannelRow(int nChannel, int bSupervisor, const ChannelRow& row, bool bStatus);
     void ShowEventError(int nChannel, int nState, int bSupervisor);
     void ShowWatchdog(int nRunning);
     void ShowBacklight(int nError, int bSupervisor);
@@ -211,6 +223,9 @@ private:
     void RemoteServiceRuns();
     qv::remote::RemoteTrouble m_RemoteTrouble;
     qv::remote::ExposureWarning m_RemoteExposure;
+    // "NETRAS" as the service is steered by it, read again when the settings changed.
+    qv::SettingsMemo<qv::remote::RemoteSettings> m_remoteSettings;
+    qv::SettingsMemo<int> m_remoteOn;
 
     qv::monitor::PollContext m_poll{*this}; // open from a poll's first step to its last
     qv::monitor::SmartLogWriter m_smartLogWriter;
@@ -220,6 +235,16 @@ private:
     // The poll's snapshot: what this poll read of the driver (cleared at its start) and what
     // lasts from poll to poll (the last watchdog reload).
     qv::monitor::MetricsSnapshot m_metrics;
+    // The monitoring flags as the settings hold them (found, on), read again when they changed.
+    struct ChannelFlags {
+        int found[qv::kChannelCount] = {};
+        int on[qv::kChannelCount] = {};
+    };
+    qv::SettingsMemo<ChannelFlags> m_channelFlags;
+    ChannelRow m_shownRows[qv::kChannelCount]; // enabled -1: not shown since the start
+    // The masks of step 7 and the watchdog's period, as worked out from the settings.
+    qv::SettingsMemo<std::array<int, 6>> m_masks;
+    qv::SettingsMemo<int> m_watchdogSeconds;
     int m_nWatchdogPeriod = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastReload;
 

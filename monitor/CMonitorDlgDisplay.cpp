@@ -36,22 +36,82 @@ int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
         ShowChannelStatus(nChannel, bSupervisor);
         return 0;
     }
-    // Read straight from the registry: any non-zero hexadecimal text counts as on here.
-    const CString path = CString("SOFTWARE\\QV3820\\") + qv::ChannelKey(nChannel);
-    HKEY hKey = 0;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+    const ChannelFlags& flags = m_channelFlags.Get([] {
+        ChannelFlags read;
+        for (int c = 0; c < qv::kChannelCount; ++c) {
+            if (ChannelIs(c, ChannelKind::Smart))
+                continue;
+            // Read straight from the registry: any non-zero hexadecimal text counts as on here.
+            const CString path = CString("SOFTWARE\\QV3820\\") + qv::ChannelKey(c);
+            HKEY hKey = 0;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+                continue;
+            char szBuff[256 + 1] = {};
+            DWORD cbData = 256;
+            DWORD dwType = 0;
+            const LONG status = RegQueryValueEx(hKey, qv::monitor::FlagValueName(c), nullptr, &dwType,
+                                                reinterpret_cast<BYTE*>(szBuff), &cbData);
+            RegCloseKey(hKey);
+            read.found[c] = status == ERROR_SUCCESS;
+            read.on[c] = read.found[c] && qv::monitor::HexFlagIsOn(szBuff) ? 1 : 0;
+        }
+        return read;
+    });
+    if (!flags.found[nChannel])
         return 0;
-    char szBuff[256 + 1] = {};
-    DWORD cbData = 256;
-    DWORD dwType = 0;
-    const LONG status = RegQueryValueEx(hKey, qv::monitor::FlagValueName(nChannel), nullptr, &dwType,
-                                        reinterpret_cast<BYTE*>(szBuff), &cbData);
-    RegCloseKey(hKey);
-    if (status != ERROR_SUCCESS)
-        return 0;
-    m_nEnabled[nChannel] = qv::monitor::HexFlagIsOn(szBuff) ? 1 : 0;
-    ShowChannelStatus(nChannel, bSupervisor);
+    m_nEnabled[nChannel] = flags.on[nChannel];
+    if (!IsVoltage(nChannel) && !IsTemperature(nChannel))
+        ShowChannelStatus(nChannel, bSupervisor);
     return 1;
+}
+
+// Step 6 for a voltage or a temperature: its flag, latch and (supervisor mode) readings.
+CMonitorDlg::ChannelRow CMonitorDlg::ReadChannelRow(int nChannel, int bSupervisor) {
+    ChannelRow row{m_nEnabled[nChannel], m_nLatched[nChannel], bSupervisor};
+    if (!bSupervisor || m_nEnabled[nChannel] != 1)
+        return row;
+    qv::monitor::ChannelMetrics& m = m_metrics.channel[nChannel];
+    if (IsVoltage(nChannel)) {
+        row.limitsResult = GetVoltParam(nChannel, &row.upper, &row.lower);
+        m.upper.Set(row.limitsResult, row.upper);
+        m.lower.Set(row.limitsResult, row.lower);
+        row.valueResult = GetCurrentVolt(nChannel, &row.value);
+    } else {
+        row.limitsResult = GetTempParam(nChannel, &row.upper);
+        m.upper.Set(row.limitsResult, row.upper);
+        row.valueResult = GetCurrentTemp(nChannel, &row.value);
+    }
+    m.value.Set(row.valueResult, row.value);
+    if (row.limitsResult != 1)
+        row.upper = row.lower = 0;
+    if (row.valueResult != 1)
+        row.value = 0;
+    return row;
+}
+
+void CMonitorDlg::ShowChannelRow(int nChannel, int bSupervisor, const ChannelRow& row, bool bStatus) {
+    if (!bStatus) {
+        m_shownRows[nChannel] = {}; // its status was not shown from this row
+    } else {
+        if (row == m_shownRows[nChannel])
+            return; // its boxes show this already
+        m_shownRows[nChannel] = row;
+        ShowChannelStatus(nChannel, bSupervisor);
+    }
+    if (!bSupervisor || row.enabled != 1)
+        return;
+    const ChannelControls* c = ControlsOf(nChannel, true);
+    const bool voltage = IsVoltage(nChannel);
+    auto format = [voltage](int n) {
+        return voltage ? qv::monitor::FormatVolt(n) : qv::monitor::FormatTemp(n);
+    };
+    if (row.limitsResult == 1) {
+        SetBox(c->upper, format(row.upper));
+        if (voltage)
+            SetBox(c->lower, format(row.lower));
+    }
+    if (row.valueResult == 1)
+        SetBox(c->value, format(row.value));
 }
 
 void CMonitorDlg::ShowChannelStatus(int nChannel, int bSupervisor) {
@@ -99,55 +159,6 @@ void CMonitorDlg::ShowChannelStatus(int nChannel, int bSupervisor) {
         for (int nID : m.boxes)
             DisableBox(nID);
     }
-}
-
-int CMonitorDlg::ShowLimits(int nChannel) {
-    if (!qv::IsChannel(nChannel) || m_nEnabled[nChannel] != 1)
-        return 0;
-    const ChannelControls* c = ControlsOf(nChannel, true);
-    if (IsVoltage(nChannel)) {
-        int nUpper = 0;
-        int nLower = 0;
-        const int result = GetVoltParam(nChannel, &nUpper, &nLower);
-        m_metrics.channel[nChannel].upper.Set(result, nUpper);
-        m_metrics.channel[nChannel].lower.Set(result, nLower);
-        if (result == 1) {
-            SetBox(c->upper, qv::monitor::FormatVolt(nUpper));
-            SetBox(c->lower, qv::monitor::FormatVolt(nLower));
-        }
-        return result;
-    }
-    if (IsTemperature(nChannel)) {
-        int nUpper = 0;
-        const int result = GetTempParam(nChannel, &nUpper);
-        m_metrics.channel[nChannel].upper.Set(result, nUpper);
-        if (result == 1)
-            SetBox(c->upper, qv::monitor::FormatTemp(nUpper));
-        return result;
-    }
-    return 0;
-}
-
-int CMonitorDlg::ShowValue(int nChannel) {
-    if (!qv::IsChannel(nChannel) || m_nEnabled[nChannel] != 1)
-        return 0;
-    const ChannelControls* c = ControlsOf(nChannel, true);
-    int nValue = 0;
-    if (IsVoltage(nChannel)) {
-        const int result = GetCurrentVolt(nChannel, &nValue);
-        m_metrics.channel[nChannel].value.Set(result, nValue);
-        if (result == 1)
-            SetBox(c->value, qv::monitor::FormatVolt(nValue));
-        return result;
-    }
-    if (IsTemperature(nChannel)) {
-        const int result = GetCurrentTemp(nChannel, &nValue);
-        m_metrics.channel[nChannel].value.Set(result, nValue);
-        if (result == 1)
-            SetBox(c->value, qv::monitor::FormatTemp(nValue));
-        return result;
-    }
-    return 0;
 }
 
 void CMonitorDlg::ShowEventError(int nChannel, int nState, int bSupervisor) {

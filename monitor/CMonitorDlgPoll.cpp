@@ -39,8 +39,11 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMonitorDlg::ReloadWatchdog() {
-    int nSeconds = 0;
-    m_Wdt.SetCounter(&nSeconds);
+    const int nSeconds = m_watchdogSeconds.Get([this] {
+        int n = 0;
+        m_Wdt.SetCounter(&n);
+        return n;
+    });
     SetWdtCounter(nSeconds);
     m_nWatchdogPeriod = nSeconds;
     m_lastReload = std::chrono::steady_clock::now();
@@ -107,19 +110,23 @@ void CMonitorDlg::PollTrayIcon() {
 
 // Step 7: the hardware's own reactions, each mask computed right before its driver call.
 void CMonitorDlg::PollMasks() {
-    int nMask = 1;
-    m_Wdt.SetMask(2, &nMask);
-    SetWdtMask(2, nMask);
-    m_Wdt.SetMask(3, &nMask);
-    SetWdtMask(3, nMask);
-    m_Wdt.SetMask(4, &nMask);
-    SetWdtResetMask(nMask);
-    m_Universal.SetInMask(1, &nMask);
-    SetUniversalInMask(1, nMask);
-    m_Universal.SetInMask(2, &nMask);
-    SetUniversalInMask(2, nMask);
-    m_Reset.SetMask(&nMask);
-    SetResetMask(nMask);
+    const std::array<int, 6>& mask = m_masks.Get([this] {
+        std::array<int, 6> m;
+        m.fill(1);
+        m_Wdt.SetMask(2, &m[0]);
+        m_Wdt.SetMask(3, &m[1]);
+        m_Wdt.SetMask(4, &m[2]);
+        m_Universal.SetInMask(1, &m[3]);
+        m_Universal.SetInMask(2, &m[4]);
+        m_Reset.SetMask(&m[5]);
+        return m;
+    });
+    SetWdtMask(2, mask[0]);
+    SetWdtMask(3, mask[1]);
+    SetWdtResetMask(mask[2]);
+    SetUniversalInMask(1, mask[3]);
+    SetUniversalInMask(2, mask[4]);
+    SetResetMask(mask[5]);
 }
 
 // Step 9.

@@ -59,9 +59,9 @@ void CMonitorDlg::RefreshStatusRecord() {
 
 void CMonitorDlg::UpdateRemoteService() {
     m_Remote.SetData(&m_status.Data());
-    const RemoteSettings s = ReadRemoteSettings();
+    const RemoteSettings& s = m_remoteSettings.Get(ReadRemoteSettings);
     const int nStatus = m_Remote.GetStatus();
-    if (NetRasFlag(kNetRasFlag) != 1) {
+    if (m_remoteOn.Get([] { return NetRasFlag(kNetRasFlag); }) != 1) {
         if (nStatus != 0)
             m_Remote.Stop();
         m_RemoteExposure.Stopped();

@@ -82,6 +82,7 @@ BOOL CMonitorDlg::OnInitDialog() {
 
 void CMonitorDlg::StartMonitoring() {
     const int bSupervisor = IsSupervisorMode();
+    std::fill(std::begin(m_shownRows), std::end(m_shownRows), ChannelRow{}); // every row shown anew
     // 1.
     std::memset(m_Event.m_nRecordFlag, 0, sizeof(m_Event.m_nRecordFlag));
     // 2.
@@ -119,13 +120,15 @@ void CMonitorDlg::StartMonitoring() {
     m_nTimerID = SetTimer(kPollTimerId, m_nPollDelayMs);
 }
 
+using qv::ChannelIs;
+using qv::ChannelKind;
+
 void CMonitorDlg::ShowAllChannels(int bSupervisor) {
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
-        ReadChannelFlag(nChannel, bSupervisor);
-        if (bSupervisor) {
-            ShowLimits(nChannel);
-            ShowValue(nChannel);
-        }
+        const int bFlagRead = ReadChannelFlag(nChannel, bSupervisor);
+        if (!ChannelIs(nChannel, ChannelKind::Voltage) && !ChannelIs(nChannel, ChannelKind::Temperature))
+            continue;
+        ShowChannelRow(nChannel, bSupervisor, ReadChannelRow(nChannel, bSupervisor), bFlagRead != 0);
     }
 }
 
@@ -176,4 +179,5 @@ void CMonitorDlg::OnDestroy() {
         PostQuitMessage(0);
     }
     CloseRemoteService();
+    m_metricsExport.m_writer.End();
 }

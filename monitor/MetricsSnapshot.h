@@ -19,6 +19,7 @@ struct Reading {
         read = result == 1;
         value = read ? v : 0;
     }
+    bool operator==(const Reading&) const = default;
 };
 
 struct ChannelMetrics {
@@ -28,6 +29,7 @@ struct ChannelMetrics {
     Reading lower;   // voltages only
     Reading event;   // the board's latched event as read by this poll (monitored channels)
     int inError = 0; // failed since start or the last Reset
+    bool operator==(const ChannelMetrics&) const = default;
 };
 
 struct SmartDiskMetrics {
@@ -35,6 +37,7 @@ struct SmartDiskMetrics {
     int checked = 0; // the list shows the disk's last check
     int status = 0;  // of the last check: 0 "No Error", 1 "Error", 2 "Not Support"
     std::string model;
+    bool operator==(const SmartDiskMetrics&) const = default;
 };
 
 struct MetricsSnapshot {

@@ -2,9 +2,11 @@
 
 #include "monitor/MirrorWords.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace qv::monitor {
@@ -14,7 +16,8 @@ namespace {
 // buffer, without a temporary string per sample.
 class Exposition {
 public:
-    Exposition() { m_text.reserve(8192); }
+    // Appends to text, which keeps its buffer from one use to the next.
+    explicit Exposition(std::string& text) : m_text(text) {}
     void Family(const char* name, const char* help) {
         m_name = name;
         m_text.append("# HELP ").append(name).append(" ").append(help);
@@ -45,10 +48,9 @@ public:
         std::snprintf(text, sizeof text, "%s%lld.%03lld", v < 0 ? "-" : "", whole, part);
         Sample(labels, std::string_view(text));
     }
-    std::string Take() { return std::move(m_text); }
 
 private:
-    std::string m_text;
+    std::string& m_text;
     const char* m_name = "";
 };
 
@@ -191,14 +193,64 @@ std::string EscapeLabelValue(const std::string& value) {
     return out;
 }
 
+namespace {
+
+// Each group of families with the part of the snapshot it is made from.
+struct Group {
+    void (*format)(Exposition&, const MetricsSnapshot&);
+    bool (*same)(const MetricsSnapshot&, const MetricsSnapshot&);
+};
+
+template <class T, std::size_t N> bool SameArray(const T (&a)[N], const T (&b)[N]) {
+    return std::equal(std::begin(a), std::end(a), std::begin(b));
+}
+
+constexpr Group kGroupTable[] = {
+    {Channels,
+     [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
+         return SameArray(a.channel, b.channel) && a.errorPeriod == b.errorPeriod;
+     }},
+    {Watchdog,
+     [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
+         return a.watchdogRunning == b.watchdogRunning &&
+                a.watchdogPeriodSeconds == b.watchdogPeriodSeconds &&
+                a.secondsSinceReload == b.secondsSinceReload;
+     }},
+    {Mirror,
+     [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
+         return a.mirrorDriver == b.mirrorDriver && a.mirrorArray == b.mirrorArray &&
+                SameArray(a.diskKind, b.diskKind) && SameArray(a.diskState, b.diskState) &&
+                a.activeDisk == b.activeDisk;
+     }},
+    {Smart, [](const MetricsSnapshot& a, const MetricsSnapshot& b) { return SameArray(a.smart, b.smart); }},
+    {StatusAndOutputs,
+     [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
+         return a.err == b.err && a.errm == b.errm && a.alarm == b.alarm && a.lamp == b.lamp &&
+                a.dout == b.dout;
+     }},
+};
+
+} // namespace
+
+const std::string& MetricsFormatter::Format(const MetricsSnapshot& snapshot) {
+    static_assert(std::size(kGroupTable) == kGroups);
+    m_text.clear();
+    for (std::size_t g = 0; g < kGroups; ++g) {
+        std::string& text = m_groups[g];
+        if (!m_formatted || !kGroupTable[g].same(snapshot, m_last)) {
+            text.clear();
+            Exposition e(text);
+            kGroupTable[g].format(e, snapshot);
+        }
+        m_text += text;
+    }
+    m_last = snapshot;
+    m_formatted = true;
+    return m_text;
+}
+
 std::string FormatMetrics(const MetricsSnapshot& snapshot) {
-    Exposition e;
-    Channels(e, snapshot);
-    Watchdog(e, snapshot);
-    Mirror(e, snapshot);
-    Smart(e, snapshot);
-    StatusAndOutputs(e, snapshot);
-    return e.Take();
+    return MetricsFormatter().Format(snapshot);
 }
 
 } // namespace qv::monitor

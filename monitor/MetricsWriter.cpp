@@ -122,7 +122,7 @@ void MetricsWriter::WriteNext() {
     lock.unlock();
     std::string problem = MetricsFileProblem(path);
     if (problem.empty())
-        problem = WriteMetricsFile(path, FormatMetrics(snapshot));
+        problem = m_file.Write(path, m_formatter.Format(snapshot));
     lock.lock();
     if (problem.empty()) {
         ++m_written;
@@ -135,6 +135,16 @@ void MetricsWriter::WriteNext() {
     m_failing = true;
     lock.unlock();
     m_report(problem);
+}
+
+void MetricsWriter::End() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_written == 0 && m_failures == 0 && !m_next)
+            return; // nothing was ever offered
+    }
+    if (m_worker.Post([this] { m_file.End(); }))
+        m_worker.WaitIdle(std::chrono::milliseconds(100));
 }
 
 bool MetricsWriter::WaitIdle(std::chrono::milliseconds wait) {

@@ -7,7 +7,9 @@
 // The name must be an absolute path ending in ".prom" (what the node exporter's textfile collector
 // reads), so a setting cannot make the monitor replace some other file. A name refused or a file
 // that cannot be written goes to syslog once, then again only after a write has succeeded.
+#include "monitor/MetricsFile.h"
 #include "monitor/MetricsSnapshot.h"
+#include "monitor/MetricsText.h"
 #include "platform/Worker.h"
 
 #include <chrono>
@@ -37,6 +39,9 @@ public:
     MetricsWriter& operator=(const MetricsWriter&) = delete;
 
     void Offer(const std::string& path, const MetricsSnapshot& snapshot);
+    // At the monitor's end: once what was offered is written, the file's spare is removed, so
+    // nothing but the file stays in its folder (waits at most a moment).
+    void End();
     // True when everything offered was written (or failed) within wait: for tests and benchmarks.
     bool WaitIdle(std::chrono::milliseconds wait);
     // Files written, failures seen (both since the start).
@@ -52,7 +57,9 @@ private:
     bool m_failing = false; // told; cleared by the next write that succeeds
     unsigned long m_written = 0;
     unsigned long m_failures = 0;
-    Worker m_worker; // last: its jobs end before the members above go
+    MetricsFormatter m_formatter; // the worker's: the text of unchanged families kept
+    MetricsFile m_file;           // the worker's
+    Worker m_worker;              // last: its jobs end before the members above go
 };
 
 } // namespace qv::monitor

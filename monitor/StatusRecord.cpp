@@ -54,9 +54,12 @@ void StatusRecord::Reset() {
     m_data.state[qv::ecom::kValueErrm] = qv::ecom::kStateRead;
 }
 
+const NetRasFlags& StatusRecord::Gates() {
+    return m_gates.Get(ReadNetRasFlags);
+}
+
 void StatusRecord::SetErrorWordStates() {
-    const std::int32_t state =
-        NetRasFlag(kNetRasErr) == 1 ? qv::ecom::kStateRead : qv::ecom::kStateSwitchedOff;
+    const std::int32_t state = Gates()[kNetRasErr] == 1 ? qv::ecom::kStateRead : qv::ecom::kStateSwitchedOff;
     m_data.state[qv::ecom::kValueErr] = state;
     m_data.state[qv::ecom::kValueErrm] = state;
 }
@@ -70,12 +73,19 @@ void StatusRecord::SetEnableBit(int nChannel) {
     const int bit = qv::StatusBit(nChannel);
     if (bit < 0)
         return;
-    const char* key = qv::ChannelKey(nChannel);
-    CQV_Registry reg(key);
-    int nOn = 0;
-    if (reg.GetRegFlag(key) == ERROR_SUCCESS)
-        reg.GetRegBuffChk(&nOn);
-    SetBit(m_data.value[qv::ecom::kValueErrm], bit, nOn);
+    const auto& flags = m_enableBits.Get([] {
+        std::array<int, kChannelCount> on{};
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (qv::StatusBit(c) < 0)
+                continue;
+            const char* key = qv::ChannelKey(c);
+            CQV_Registry reg(key);
+            if (reg.GetRegFlag(key) == ERROR_SUCCESS)
+                reg.GetRegBuffChk(&on[static_cast<std::size_t>(c)]);
+        }
+        return on;
+    });
+    SetBit(m_data.value[qv::ecom::kValueErrm], bit, flags[static_cast<std::size_t>(nChannel)]);
 }
 
 void StatusRecord::ReadValues(const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot) {
@@ -89,7 +99,7 @@ void StatusRecord::ReadValue(int nChannel, const int (&enabled)[kChannelCount], 
     if (!voltage && !qv::ChannelIs(nChannel, qv::ChannelKind::Temperature))
         return;
     std::int32_t& state = m_data.state[StateIndexOfValue(nChannel)];
-    if (NetRasFlag(voltage ? kNetRasVoltate : kNetRasTempture) != 1) {
+    if (Gates()[voltage ? kNetRasVoltate : kNetRasTempture] != 1) {
         state = qv::ecom::kStateSwitchedOff;
         return;
     }
@@ -121,7 +131,7 @@ void StatusRecord::ReadIo(MetricsSnapshot& snapshot) {
         {qv::ecom::kValueLamp, kNetRasLamp, lamp},
     };
     for (const Io& f : fields) {
-        if (NetRasFlag(f.gate) != 1) {
+        if (Gates()[f.gate] != 1) {
             m_data.state[StateIndexOfValue(f.value)] = qv::ecom::kStateSwitchedOff;
             continue;
         }

@@ -6,7 +6,11 @@
 // Plain: the monitoring driver and the settings store are all it uses.
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "monitor/MetricsSnapshot.h"
+#include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/service/EcomData.h"
+#include "settings/SettingsMemo.h"
+
+#include <array>
 
 namespace qv::monitor {
 
@@ -30,9 +34,13 @@ public:
 private:
     void ReadValue(int nChannel, const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot);
     void ReadIo(MetricsSnapshot& snapshot);
+    // The gates of "NETRAS" and each channel's monitoring flag, read again when the settings changed.
+    const qv::remote::NetRasFlags& Gates();
 
     CQV_Ioctl& m_driver;
     ECOM_DATA m_data{};
+    qv::SettingsMemo<qv::remote::NetRasFlags> m_gates;
+    qv::SettingsMemo<std::array<int, kChannelCount>> m_enableBits;
 };
 
 } // namespace qv::monitor

@@ -10,6 +10,7 @@
 // all-or-nothing transaction. Nothing is cached: every call reads the database.
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 using REGSAM = DWORD;
@@ -119,6 +120,12 @@ private:
     LONG m_status = ERROR_SUCCESS;
     bool m_done = false;
 };
+
+// What the thread's outermost read scope sees of the store, as a token: two scopes with equal
+// tokens saw the same settings (no commit of another connection, no write of this thread between
+// them), so what a caller worked out from the one still holds in the other. 0 when it cannot be
+// told (outside a scope, a store not open): never equal to a token of a scope.
+std::uint64_t RegistrySnapshotToken();
 
 // The database file this thread's calls use: StatePath("registry.db").
 std::string RegistryPath();

@@ -9,6 +9,7 @@ namespace qv {
 namespace {
 
 std::atomic<LONG> g_failure{ERROR_SUCCESS};
+std::atomic<unsigned long> g_failuresNoted{0};
 
 // Statuses that answer a question about one key or value rather than say the store failed.
 bool IsAnswer(LONG status) {
@@ -21,8 +22,13 @@ bool IsAnswer(LONG status) {
 void NoteStoreStatus(LONG status) {
     if (IsAnswer(status))
         return;
+    g_failuresNoted.fetch_add(1, std::memory_order_relaxed);
     LONG none = ERROR_SUCCESS;
     g_failure.compare_exchange_strong(none, status);
+}
+
+unsigned long StoreFailuresNoted() {
+    return g_failuresNoted.load(std::memory_order_relaxed);
 }
 
 LONG TakeStoreFailure(StoreProblem* problem) {

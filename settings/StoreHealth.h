@@ -19,6 +19,10 @@ struct StoreProblem {
 // Notes a status of a read; failures of the store itself are kept until TakeStoreFailure.
 void NoteStoreStatus(LONG status);
 
+// How many failures of the store were noted since the start: what was worked out from reads
+// during which it changed may rest on a failure.
+unsigned long StoreFailuresNoted();
+
 // The first failure of the store noted since the last call (ERROR_SUCCESS when none), and its
 // problem when problem is not null.
 LONG TakeStoreFailure(StoreProblem* problem = nullptr);

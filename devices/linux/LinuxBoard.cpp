@@ -67,6 +67,16 @@ bool LinuxBoard::ResolveDriver() {
     return true;
 }
 
+void LinuxBoard::BeginPoll() {
+    const Lock lock(m_mutex);
+    m_sysfs.BeginPoll();
+}
+
+void LinuxBoard::EndPoll() {
+    const Lock lock(m_mutex);
+    m_sysfs.EndPoll();
+}
+
 // /dev/watchdog is the first device's old name; /dev/watchdogN is watchdogN.
 WatchdogFacts LinuxBoard::ReadWatchdogFacts() const {
     WatchdogFacts facts;

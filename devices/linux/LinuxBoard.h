@@ -53,8 +53,9 @@ public:
     LinuxBoard(BoardDescription description, std::string file, BoardSeams seams);
     ~LinuxBoard() override;
 
-    void BeginPoll() override {}
-    void EndPoll() override {}
+    // A poll reads each kernel file once (SysfsTree).
+    void BeginPoll() override;
+    void EndPoll() override;
 
     // Monitoring driver
     bool OpenDriver() override;

@@ -122,6 +122,16 @@ bool BoardDriver::WdtTimeout(int& timeout) {
 bool BoardDriver::WdtReload(int seconds) {
     if (seconds < kWatchdogMinSeconds || seconds > kWatchdogMaxSeconds)
         return false;
+    bool reloaded = false;
+    if (!Ask(Call::SetWdtCounter, [&] {
+            reloaded = m_store.ReloadCountdown(seconds);
+            return true;
+        }))
+        return false;
+    if (reloaded)
+        return true;
+    // A countdown that ran out is settled by the write first; a board without the shared record
+    // keeps the countdown in its row.
     return Act(Call::SetWdtCounter, [&] {
         WatchdogRow w;
         if (!m_store.LoadWatchdog(w))

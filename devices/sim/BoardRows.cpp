@@ -150,11 +150,17 @@ bool BoardStore::ClearLatch(int channel) {
 }
 
 bool BoardStore::LoadWatchdog(WatchdogRow& r) {
-    return LoadRow(1, r);
+    if (!LoadRow(1, r))
+        return false;
+    OverlayCountdown(r);
+    return true;
 }
 
 bool BoardStore::SaveWatchdog(const WatchdogRow& r) {
-    return SaveRow(1, r);
+    if (!SaveRow(1, r))
+        return false;
+    m_countdownToWrite = r;
+    return true;
 }
 
 bool BoardStore::LoadOutput(OutputId id, OutputRow& r) {

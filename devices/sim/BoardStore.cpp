@@ -8,6 +8,7 @@
 #include "platform/sqlite/Query.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace qv::sim {
 namespace {
@@ -37,18 +38,34 @@ std::string BoardStore::Folder() const {
 // races of connections opening and closing at once included.
 bool BoardStore::Open() {
     DropRows();
+    EndCountdownWrite(false);
     if (!m_db.Open(m_path))
         return false;
-    if (!m_db.Run("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || m_db.Begin(true) != SQLITE_DONE) {
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    if (!m_countdown.IsOpen())
+        m_countdown.Open(m_path); // without it the row keeps the countdown
+    if (!m_db.Run("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !LockCountdown() ||
+        m_db.Begin(true) != SQLITE_DONE) {
+        EndCountdownWrite(false);
         m_db.Close();
         return false;
     }
-    const bool ok = CreateOrUpgrade() && CheckBoot();
+    bool ok = CreateOrUpgrade() && CheckBoot();
+    if (ok && m_countdown.IsOpen() && !CountdownInUse() && !m_countdownToWrite) {
+        WatchdogRow w; // a record of no board, or of another board file: it starts from the row
+        ok = LoadWatchdog(w) && SaveWatchdog(w);
+    }
     if (!ok || m_db.Commit() != SQLITE_DONE) {
         m_db.Rollback();
+        EndCountdownWrite(false);
         m_db.Close();
         return false;
     }
+    EndCountdownWrite(true);
     return true;
 }
 
@@ -125,9 +142,13 @@ bool BoardStore::BeginRead() {
 
 bool BoardStore::BeginStretchRead() {
     if (m_stretchRead) {
-        // The countdown as this reading holds it; one that has run out since is settled now.
-        if (m_rows.watchdog && !WatchdogDue(*m_rows.watchdog, NowMs()))
-            return true;
+        // The countdown as it is now; one that has run out since is settled now.
+        if (m_rows.watchdog) {
+            WatchdogRow w = *m_rows.watchdog;
+            OverlayCountdown(w);
+            if (!WatchdogDue(w, NowMs()))
+                return true;
+        }
         EndStretchRead();
     }
     if (!FollowFile() || !m_db.IsOpen() || m_db.Begin(false) != SQLITE_DONE)
@@ -179,8 +200,12 @@ void BoardStore::EndStretch() {
 bool BoardStore::BeginWrite() {
     if (!FollowFile() || !m_db.IsOpen())
         return false;
-    if (m_db.Begin(true) != SQLITE_DONE)
+    if (!LockCountdown())
         return false;
+    if (m_db.Begin(true) != SQLITE_DONE) {
+        EndCountdownWrite(false);
+        return false;
+    }
     if (!SettleDueWatchdog()) {
         Finish(false);
         return false;
@@ -195,9 +220,56 @@ bool BoardStore::Finish(bool ok) {
         m_db.Rollback();
         m_db.ClearFailure();
         DropRows();
+        EndCountdownWrite(false);
         return false;
     }
+    EndCountdownWrite(true);
     return ok;
+}
+
+bool BoardStore::LockCountdown() {
+    if (!m_countdown.IsOpen() || m_countdownLocked)
+        return true;
+    m_countdownLocked = m_countdown.Lock();
+    return m_countdownLocked;
+}
+
+void BoardStore::EndCountdownWrite(bool committed) {
+    if (committed && m_countdownToWrite && m_countdownLocked)
+        m_countdown.Write(*m_countdownToWrite, m_device, m_inode);
+    m_countdownToWrite.reset();
+    if (m_countdownLocked) {
+        m_countdownLocked = false;
+        m_countdown.Unlock();
+    }
+}
+
+bool BoardStore::CountdownInUse() const {
+    return m_countdown.IsOpen() && m_countdown.BelongsTo(m_device, m_inode);
+}
+
+// Inside a write that saved the watchdog its row is the newest; otherwise the shared record is.
+void BoardStore::OverlayCountdown(WatchdogRow& row) {
+    if (!m_countdownToWrite && CountdownInUse())
+        m_countdown.ReadInto(row);
+}
+
+bool BoardStore::ReloadCountdown(int seconds) {
+    if (m_countdownLocked || !CountdownInUse() || !m_countdown.Lock())
+        return false;
+    bool done = false;
+    if (CountdownInUse()) { // still, under the lock
+        WatchdogRow w;
+        m_countdown.ReadInto(w);
+        const std::int64_t now = NowMs();
+        if (!WatchdogDue(w, now)) {
+            ReloadWatchdog(w, seconds, now);
+            m_countdown.Write(w, m_device, m_inode);
+            done = true;
+        }
+    }
+    m_countdown.Unlock();
+    return done;
 }
 
 bool BoardStore::SettleDueWatchdog() {

@@ -6,6 +6,7 @@
 #include "Call.h"
 #include "Clock.h"
 #include "StretchRows.h"
+#include "WatchdogCountdown.h"
 #include "platform/sqlite/Db.h"
 
 #include <chrono>
@@ -77,8 +78,14 @@ public:
     // Clears a latched event; one whose condition still holds latches again at once, as the
     // hardware's latch would. Clearing the watchdog's event also clears its timeout.
     bool ClearLatch(int channel);
+    // The watchdog's row with its countdown (WatchdogCountdown.h); a save's countdown reaches the
+    // shared record when its transaction commits.
     bool LoadWatchdog(WatchdogRow& row);
     bool SaveWatchdog(const WatchdogRow& row);
+    // A reload in the shared countdown alone, outside any write transaction: false when it must
+    // go through a write instead (the countdown ran out and its expiry is to be settled, or the
+    // board keeps its countdown in its row).
+    bool ReloadCountdown(int seconds);
     bool LoadOutput(OutputId id, OutputRow& row);
     bool SaveOutput(OutputId id, const OutputRow& row);
     bool LoadBoard(BoardRow& row);
@@ -123,6 +130,12 @@ private:
     template <class Row> bool SaveRow(int id, const Row& row);
     bool CreateOrUpgrade();
     bool CheckBoot();
+    // The shared countdown is this board file's.
+    bool CountdownInUse() const;
+    void OverlayCountdown(WatchdogRow& row);
+    // At the end of a write transaction: the countdown it saved, when it committed; the lock freed.
+    bool LockCountdown();
+    void EndCountdownWrite(bool committed);
 
     std::string m_path;
     const Clock& m_clock;
@@ -133,6 +146,11 @@ private:
     bool m_writeThrough = false;               // a stretch's write: what it saves is kept
     StretchRows m_rows;                        // the rows known
     std::optional<std::int64_t> m_rowsVersion; // data_version of the reading they are from
+    WatchdogCountdown m_countdown;
+    dev_t m_device = 0; // board.db as opened
+    ino_t m_inode = 0;
+    bool m_countdownLocked = false;                // by the write transaction under way
+    std::optional<WatchdogRow> m_countdownToWrite; // saved by it
 };
 
 } // namespace qv::sim

@@ -24,6 +24,13 @@ int NetRasFlag(int nAccess) {
     return nOn;
 }
 
+NetRasFlags ReadNetRasFlags() {
+    NetRasFlags flags;
+    for (int nAccess = kNetRasFlag; nAccess <= kNetRasErr; ++nAccess)
+        flags.on[static_cast<std::size_t>(nAccess)] = NetRasFlag(nAccess);
+    return flags;
+}
+
 DWORD NetRasAddress(int nAccess) {
     CQV_Registry reg("NETRAS");
     if (!Read(reg, nAccess))

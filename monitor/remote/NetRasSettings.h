@@ -1,7 +1,10 @@
 #pragma once
-// The remote service's settings, key "NETRAS", read afresh through the settings store every time
-// they are needed: nothing of them is kept between reads.
+// The remote service's settings, key "NETRAS", read through the settings store; the poll keeps
+// what it read only while the store proves them unchanged (settings/SettingsMemo.h).
 #include "platform/WinTypes.h"
+
+#include <array>
+#include <cstddef>
 
 namespace qv::remote {
 
@@ -26,6 +29,13 @@ enum NetRasValue {
 
 // 1 when the value reads exactly "1"; 0 otherwise, a failed read included.
 int NetRasFlag(int nAccess);
+// The on/off values from kNetRasFlag to kNetRasErr, each as NetRasFlag reads it.
+struct NetRasFlags {
+    std::array<int, kNetRasErr + 1> on{};
+    int operator[](int nAccess) const { return on[static_cast<std::size_t>(nAccess)]; }
+};
+NetRasFlags ReadNetRasFlags();
+
 // A dotted address in host byte order; text that is no dotted address gives 255.255.255.255, a
 // failed read 0.
 DWORD NetRasAddress(int nAccess);
@@ -40,6 +50,7 @@ struct RemoteSettings {
     int filter = 0;
     DWORD server1 = 0;
     DWORD server2 = 0;
+    bool operator==(const RemoteSettings&) const = default;
 };
 RemoteSettings ReadRemoteSettings();
 

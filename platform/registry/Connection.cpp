@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/StateDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -66,8 +67,8 @@ constexpr const char* kStatements[] = {
     "INSERT INTO vals(key, fname, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key, fname) DO UPDATE SET type = excluded.type, data = excluded.data",
     /* DeleteValue */ "DELETE FROM vals WHERE key = ?1 AND fname = ?2",
-    /* SubKeyAt */ "SELECT name FROM keys WHERE parent = ?1 ORDER BY fname LIMIT 1 OFFSET ?2",
-    /* ValueAt */ "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2",
+    /* SubKeysOf */ "SELECT name FROM keys WHERE parent = ?1 ORDER BY fname",
+    /* ValuesOf */ "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid",
     /* SubKeyInfo */
     "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent = ?1",
     /* ValueInfo */
@@ -142,6 +143,20 @@ LONG Connection::Ready() {
     if (m_readDepth > 0 && m_writeDepth == 0)
         ResumeRead();
     return ERROR_SUCCESS;
+}
+
+// A token stays the same while the stamp does, and every new stamp (or connection) gets a new one
+// from a counter of the process, so tokens of different snapshots never meet.
+std::uint64_t Connection::SnapshotToken() {
+    static std::atomic<std::uint64_t> s_tokens{0};
+    const std::optional<Stamp> stamp = m_readDepth > 0 && m_writeDepth == 0 ? CurrentStamp() : std::nullopt;
+    if (!stamp)
+        return 0;
+    if (m_tokenStamp != stamp || m_token == 0) {
+        m_tokenStamp = stamp;
+        m_token = ++s_tokens;
+    }
+    return m_token;
 }
 
 LONG Connection::WriteStatusWhenNotReady() const {
@@ -225,6 +240,9 @@ bool Connection::CreateSchema() {
 
 void Connection::Close() {
     DropCache();
+    m_listings.Clear(); // another connection counts data_version anew
+    m_viewVersion.reset();
+    m_tokenStamp.reset();
     m_db.Close();
     m_readOpen = false;
     m_writeOpen = false;
@@ -236,24 +254,24 @@ void Connection::DropCache() {
     m_cacheUsable = false;
 }
 
+std::optional<sqlite3_int64> Connection::AskDataVersion() {
+    Query q(*this, Sql::DataVersion);
+    if (q.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return q.Int64(0);
+}
+
 // PRAGMA data_version changes when another connection has committed since this one last read; its
-// own commits drop the cache as they begin (BeginWrite). Asked as the first statement of the read
-// transaction, it also fixes the transaction's snapshot.
+// own commits drop the cache as they begin (BeginWrite).
 void Connection::CheckCache() {
     m_cacheUsable = false;
-    if (!m_readOpen) {
+    if (!m_readOpen || !m_viewVersion) {
         DropCache();
         return;
     }
-    Query q(*this, Sql::DataVersion);
-    if (q.Step() != SQLITE_ROW) {
-        DropCache();
-        return;
-    }
-    const sqlite3_int64 version = q.Int64(0);
-    if (m_cacheVersion != version) {
+    if (m_cacheVersion != m_viewVersion) {
         m_cache.Clear();
-        m_cacheVersion = version;
+        m_cacheVersion = m_viewVersion;
     }
     m_cacheUsable = true;
 }
@@ -292,6 +310,7 @@ void Connection::ResumeRead() {
     if (m_readOpen || m_writeOpen)
         return;
     m_readOpen = m_db.Begin(false) == SQLITE_DONE;
+    m_viewVersion = m_readOpen ? AskDataVersion() : std::nullopt;
     CheckCache();
 }
 
@@ -302,9 +321,11 @@ void Connection::SuspendRead() {
     if (m_db.Commit() != SQLITE_DONE)
         m_db.Rollback();
     m_readOpen = false;
+    m_viewVersion.reset();
 }
 
 LONG Connection::BeginWrite(bool scope) {
+    ++m_ownWrites;
     if (m_writeDepth > 0) {
         // Inside a write scope. A transaction that SQLite rolled back by itself (disk full, I/O
         // error), or one that never began, must not let later writes land one by one.
@@ -335,6 +356,7 @@ LONG Connection::BeginWrite(bool scope) {
         return status;
     }
     m_writeOpen = true;
+    m_viewVersion = AskDataVersion();
     m_writeFailure = ERROR_SUCCESS;
     return ERROR_SUCCESS;
 }
@@ -361,6 +383,8 @@ LONG Connection::EndWrite(bool scope, LONG result) {
         if (final != ERROR_SUCCESS)
             m_db.Rollback();
         m_writeOpen = false;
+        m_viewVersion.reset();
+        ++m_ownWrites; // what was read in it may have been undone
     }
     m_writeFailure = ERROR_SUCCESS;
     if (m_readDepth > 0)

@@ -4,10 +4,12 @@
 // store's busy policy (platform/sqlite/Db.h); a call that runs out of time fails as a damaged
 // store does (ERROR_REGISTRY_IO_FAILED).
 #include "platform/WinTypes.h"
+#include "platform/registry/KeyListing.h"
 #include "platform/registry/ReadCache.h"
 #include "platform/sqlite/Query.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,8 @@ enum class Sql {
     FindValue,
     SetValue,
     DeleteValue,
-    SubKeyAt,
-    ValueAt,
+    SubKeysOf,
+    ValuesOf,
     SubKeyInfo,
     ValueInfo,
     HasSubKey,
@@ -74,6 +76,17 @@ public:
         return m_cacheUsable && m_readOpen && !m_writeOpen && m_writeDepth == 0 ? &m_cache : nullptr;
     }
 
+    // What proves the store unchanged between two calls (KeyListing.h): present while a read or
+    // write transaction is open.
+    std::optional<Stamp> CurrentStamp() const {
+        if (!m_viewVersion || (!m_readOpen && !m_writeOpen))
+            return std::nullopt;
+        return Stamp{*m_viewVersion, m_ownWrites};
+    }
+    KeyListings& Listings() { return m_listings; }
+    // RegistrySnapshotToken: one number per (connection, stamp) while a read scope holds one.
+    std::uint64_t SnapshotToken();
+
     sqlite3_int64 LastInsertId() const { return m_db.LastInsertId(); }
     int Changes() const { return m_db.Changes(); }
     const std::string& Path() const { return m_path; }
@@ -92,6 +105,9 @@ private:
     // filled, else drops it.
     void CheckCache();
     void DropCache();
+    // PRAGMA data_version in the open transaction; as its first statement it also fixes the
+    // snapshot of a read transaction.
+    std::optional<sqlite3_int64> AskDataVersion();
 
     std::string m_path;
     std::string m_env;
@@ -109,6 +125,11 @@ private:
     ReadCache m_cache;
     std::optional<sqlite3_int64> m_cacheVersion; // data_version of the snapshots it was read in
     bool m_cacheUsable = false;                  // the open read transaction is one of them
+    std::optional<sqlite3_int64> m_viewVersion;  // data_version of the open transaction
+    std::uint64_t m_ownWrites = 0;               // write transactions begun or ended here
+    KeyListings m_listings;
+    std::optional<Stamp> m_tokenStamp; // the stamp the last token was given for
+    std::uint64_t m_token = 0;
 };
 
 // One use of a statement of the thread's connection; reset when it goes out of scope.

@@ -224,11 +224,11 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
                   LPSTR lpClass, LPDWORD lpcchClass, void* /*lpftLastWriteTime*/) {
     if (!lpName || !lpcchName)
         return ERROR_INVALID_PARAMETER;
-    std::optional<Query> q;
-    if (LONG status = StepEnumeration(hKey, KEY_ENUMERATE_SUB_KEYS, Sql::SubKeyAt, dwIndex, q);
+    ListedEntry entry;
+    if (LONG status = EnumerationEntry(hKey, KEY_ENUMERATE_SUB_KEYS, ListingKind::SubKeys, dwIndex, &entry);
         status != ERROR_SUCCESS)
         return status;
-    const std::string_view name = q->Text(0);
+    const std::string_view name = entry.name;
     if (name.size() + 1 > *lpcchName)
         return ERROR_MORE_DATA;
     std::memcpy(lpName, name.data(), name.size());

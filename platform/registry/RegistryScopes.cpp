@@ -31,6 +31,10 @@ LONG RegistryWriteScope::Commit() {
     return m_status;
 }
 
+std::uint64_t RegistrySnapshotToken() {
+    return Connection::ForThread().SnapshotToken();
+}
+
 std::string RegistryPath() {
     return Connection::ForThread().Path();
 }

@@ -129,12 +129,12 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    std::optional<Query> q;
-    if (LONG status = StepEnumeration(hKey, KEY_QUERY_VALUE, Sql::ValueAt, dwIndex, q);
+    ListedEntry entry;
+    if (LONG status = EnumerationEntry(hKey, KEY_QUERY_VALUE, ListingKind::Values, dwIndex, &entry);
         status != ERROR_SUCCESS)
         return status;
-    const std::string_view name = q->Text(0);
-    const std::string_view data = q->Blob(2);
+    const std::string_view name = entry.name;
+    const std::string_view data = entry.data;
     if (name.size() + 1 > *lpcchValueName)
         return ERROR_MORE_DATA;
     if (lpData && *lpcbData < data.size()) {
@@ -145,6 +145,6 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
     lpValueName[name.size()] = '\0';
     *lpcchValueName = static_cast<DWORD>(name.size());
     if (lpType)
-        *lpType = static_cast<DWORD>(q->Int64(1));
+        *lpType = entry.type;
     return CopyData(data, lpData, lpcbData);
 }

@@ -1,5 +1,6 @@
 #include "platform/registry/Store.h"
 
+#include "platform/Registry.h"
 #include "platform/registry/KeyPath.h"
 
 namespace qv::reg {
@@ -41,20 +42,49 @@ LONG ResolveHandle(HKEY handle, REGSAM needed, OpenKey* key) {
     return (key->access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-LONG StepEnumeration(HKEY handle, REGSAM needed, Sql which, DWORD index, std::optional<Query>& row) {
+namespace {
+
+LONG ReadListing(Connection& conn, sqlite3_int64 key, ListingKind kind, std::vector<ListedEntry>* entries) {
+    const bool values = kind == ListingKind::Values;
+    Query q(conn, values ? Sql::ValuesOf : Sql::SubKeysOf);
+    q.Bind(1, key);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) {
+        ListedEntry& entry = entries->emplace_back();
+        entry.name = q.Text(0);
+        if (values) {
+            entry.type = static_cast<DWORD>(q.Int64(1));
+            entry.data = q.Blob(2);
+        }
+    }
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : Connection::StatusOf(rc);
+}
+
+} // namespace
+
+LONG EnumerationEntry(HKEY handle, REGSAM needed, ListingKind kind, DWORD index, ListedEntry* entry) {
     OpenKey key;
     if (LONG status = ResolveHandle(handle, needed, &key); status != ERROR_SUCCESS)
         return status;
     Connection& conn = Connection::ForThread();
+    // A call outside every scope gets a read transaction of its own, so the list it may answer
+    // from is proved to hold (its stamp) in the snapshot it reads.
+    RegistryReadScope call;
     if (LONG status = conn.Ready(); status != ERROR_SUCCESS)
         return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
-    row.emplace(conn, which);
-    row->Bind(1, key.id).Bind(2, static_cast<sqlite3_int64>(index));
-    const int rc = row->Step();
-    if (rc == SQLITE_DONE)
+    const std::optional<Stamp> stamp = conn.CurrentStamp();
+    const std::vector<ListedEntry>* entries = stamp ? conn.Listings().Find(key.id, kind, *stamp) : nullptr;
+    std::vector<ListedEntry> read;
+    if (!entries) {
+        if (LONG status = ReadListing(conn, key.id, kind, &read); status != ERROR_SUCCESS)
+            return status;
+        entries = stamp ? &conn.Listings().Keep(key.id, kind, *stamp, std::move(read)) : &read;
+    }
+    if (index >= entries->size()) {
+        conn.Listings().Forget(key.id, kind); // the enumeration is over
         return MissStatus(conn, key.id, ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW)
-        return Connection::StatusOf(rc);
+    }
+    *entry = (*entries)[index];
     return ERROR_SUCCESS;
 }
 

@@ -25,9 +25,9 @@ LONG MissStatus(Connection& conn, sqlite3_int64 id, LONG miss);
 // ERROR_ACCESS_DENIED.
 LONG ResolveHandle(HKEY handle, REGSAM needed, OpenKey* key);
 
-// The row at index of an enumeration (Sql::SubKeyAt or Sql::ValueAt) of the key behind handle:
-// ERROR_SUCCESS with the row ready in row, ERROR_NO_MORE_ITEMS past the end, or the failure.
-LONG StepEnumeration(HKEY handle, REGSAM needed, Sql which, DWORD index, std::optional<Query>& row);
+// The entry at index of an enumeration of the key behind handle, answered from a whole-key read
+// (KeyListing.h): ERROR_SUCCESS with *entry, ERROR_NO_MORE_ITEMS past the end, or the failure.
+LONG EnumerationEntry(HKEY handle, REGSAM needed, ListingKind kind, DWORD index, ListedEntry* entry);
 
 // The write transaction of one call; joins a RegistryWriteScope of the thread.
 class WriteTxn {

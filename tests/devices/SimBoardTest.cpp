@@ -4,6 +4,10 @@
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <fcntl.h>
 
 #include <chrono>
 #include <ostream>
@@ -175,6 +179,63 @@ TEST_F(SimBoardTest, WatchdogCountsDownFromItsLastReload) {
     EXPECT_EQ(w.expiries, 1);
     EXPECT_FALSE(d.WdtReload(0));
     EXPECT_FALSE(d.WdtReload(256));
+}
+
+// A reload commits nothing to board.db: another connection sees no change of the file (its
+// data_version), yet every board object sees the countdown, and an expiry is still settled once.
+TEST_F(SimBoardTest, AReloadCommitsNothingAndEveryBoardSeesIt) {
+    BoardDriver& d = m_board.Driver();
+    ASSERT_TRUE(d.WdtReload(5));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Board::DefaultPath().c_str(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    auto dataVersion = [&] {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &stmt, nullptr);
+        const sqlite3_int64 v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return v;
+    };
+    const sqlite3_int64 before = dataVersion();
+    for (int i = 0; i < 10; ++i) {
+        m_clock.Advance(1000);
+        ASSERT_TRUE(d.WdtReload(5));
+    }
+    EXPECT_EQ(dataVersion(), before) << "a reload wrote board.db";
+    sqlite3_close(other);
+
+    Board elsewhere(Board::DefaultPath(), m_clock); // as qvsim sees it
+    WatchdogRow w = elsewhere.Snapshot().value_or(BoardSnapshot{}).watchdog;
+    EXPECT_EQ(w.running, 1);
+    EXPECT_EQ(w.reloads, 11);
+    EXPECT_EQ(w.deadlineMs, m_clock.MonotonicMs() + 5000);
+    m_clock.Advance(5000);
+    int running = -1;
+    ASSERT_TRUE(elsewhere.Driver().WdtRunning(running));
+    EXPECT_EQ(running, 0);
+    ASSERT_TRUE(d.WdtReload(5)); // too late: the expiry stands, a new countdown starts
+    w = Snap().watchdog;
+    EXPECT_EQ(w.expiries, 1);
+    EXPECT_EQ(w.running, 1);
+    EXPECT_EQ(Event(11), 1);
+}
+
+// A process killed while it wrote the countdown leaves it half-written; the next reader mends it
+// instead of waiting for a write that never ends.
+TEST_F(SimBoardTest, ACountdownLeftHalfWrittenIsRecovered) {
+    ASSERT_TRUE(m_board.Driver().WdtReload(5));
+    const int fd = ::open((Board::DefaultPath() + "-countdown").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::uint64_t seq = 0;
+    ASSERT_EQ(::pread(fd, &seq, sizeof seq, 0), static_cast<ssize_t>(sizeof seq));
+    seq |= 1; // a write under way
+    ASSERT_EQ(::pwrite(fd, &seq, sizeof seq, 0), static_cast<ssize_t>(sizeof seq));
+    ::close(fd);
+    Board reader(Board::DefaultPath(), m_clock);
+    const auto snap = reader.Snapshot();
+    ASSERT_TRUE(snap.has_value());
+    EXPECT_EQ(snap->watchdog.reloads, 1);
+    EXPECT_TRUE(m_board.Driver().WdtReload(5));
 }
 
 TEST_F(SimBoardTest, StoppedWatchdogNeverRunsOut) {

@@ -71,7 +71,12 @@ check_file
 metric_is "$v12" 12.000 || fail "+12V reads $(metric "$v12") after Reset"
 metric_is qv3820_error_period 0 || fail "the error period outlived Reset"
 metric_is qv3820_status_err 0 || fail "ERR is $(metric qv3820_status_err) after Reset"
-[ "$(find "$state/exporter" -type f | wc -l)" -eq 1 ] || fail "files beside the metrics file: $(ls -A "$state/exporter")"
+# Beside the file only the writer's hidden spare (no .prom name, so the collector never reads
+# it) while the monitor runs, and nothing once it has ended.
+[ "$(find "$state/exporter" -type f ! -name qv3820.prom ! -name .qv3820.prom.spare | wc -l)" -eq 0 ] ||
+    fail "files beside the metrics file: $(ls -A "$state/exporter")"
 
 stop_monitor
+[ "$(find "$state/exporter" -type f | wc -l)" -eq 1 ] ||
+    fail "files beside the metrics file after the monitor ended: $(ls -A "$state/exporter")"
 echo "PASS ($case_name)"

@@ -5,6 +5,7 @@
 // metrics step).
 #include "MonitorFixture.h"
 
+#include "monitor/MetricsFile.h"
 #include "monitor/MetricsText.h"
 #include "monitor/MetricsWriter.h"
 #include "platform/window/ModalScript.h"
@@ -113,6 +114,35 @@ TEST(MetricsText, UnitsLabelsAndNoSampleForAReadingNotMade) {
         EXPECT_EQ(Sample(p, c.series), c.value) << c.series;
 }
 
+// A formatter kept from poll to poll writes what a fresh one writes, whichever group of families
+// changed since its last file (and a change back again).
+TEST(MetricsText, AKeptFormatterWritesWhatAFreshOneWrites) {
+    using Change = void (*)(MetricsSnapshot&);
+    const Change changes[] = {
+        [](MetricsSnapshot&) {},
+        [](MetricsSnapshot& s) { s.channel[2].value.Set(1, 13800); },
+        [](MetricsSnapshot& s) { s.channel[2].inError = 1; },
+        [](MetricsSnapshot& s) { s.errorPeriod = 1; },
+        [](MetricsSnapshot& s) { s.secondsSinceReload = 0.25; },
+        [](MetricsSnapshot& s) { s.watchdogRunning.Set(1, 1); },
+        [](MetricsSnapshot& s) { s.diskState[1].Set(1, 2); },
+        [](MetricsSnapshot& s) { s.smart[0].model = "DISK \"0\""; },
+        [](MetricsSnapshot& s) { s.err = 4; },
+        [](MetricsSnapshot& s) { s.alarm.Set(1, 1); },
+        [](MetricsSnapshot& s) { s.channel[2].value.Set(1, 12000); },
+        [](MetricsSnapshot& s) { s = MetricsSnapshot{}; },
+    };
+    qv::monitor::MetricsFormatter kept;
+    MetricsSnapshot s;
+    int step = 0;
+    for (Change change : changes) {
+        change(s);
+        EXPECT_EQ(kept.Format(s), FormatMetrics(s)) << "after change " << step;
+        EXPECT_EQ(kept.Format(s), FormatMetrics(s)) << "the same snapshot again, after change " << step;
+        ++step;
+    }
+}
+
 TEST(MetricsText, LabelValuesStayOneValidLine) {
     struct Case {
         std::string in;
@@ -145,25 +175,65 @@ protected:
     }
 };
 
+// The file is always whole, replaced in one step; while the monitor runs only its hidden spare is
+// beside it, and nothing once the writer is gone.
 TEST_F(MetricsWriterTest, TheFileIsReplacedWholeAndNothingElseIsLeftInItsFolder) {
-    MetricsWriter writer(Recorder());
     const std::string path = m_state.file("qv3820.prom");
-    MetricsSnapshot s;
-    s.channel[2].value.Set(1, 12000);
-    for (int n = 0; n < 3; ++n) {
-        writer.Offer(path, s);
-        ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+    auto others = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_state.path()))
+            if (entry.path().filename() != "qv3820.prom")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    {
+        MetricsWriter writer(Recorder());
+        MetricsSnapshot s;
+        for (int n = 0; n < 4; ++n) {
+            s.channel[2].value.Set(1, 12000 + n * 1000); // texts of more than one length
+            writer.Offer(path, s);
+            ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(5)));
+            EXPECT_EQ(ReadFile(path), FormatMetrics(s)) << n;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_EQ(others(), std::vector<std::string>{".qv3820.prom.spare"}) << "a temporary file was left";
+        EXPECT_EQ(writer.Written(), 4u);
+        EXPECT_EQ(Reports(), 0u);
     }
-    EXPECT_EQ(ReadFile(path), FormatMetrics(s));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_state.path()))
-        files += entry.path().filename() != "qv3820.prom" ? 1 : 0;
-    EXPECT_EQ(files, 0) << "a temporary file was left";
-    EXPECT_EQ(writer.Written(), 3u);
-    EXPECT_EQ(Reports(), 0u);
+    EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+// Each poll's file is a file of its own to whoever opened the one before: after the first writes
+// no file is made any more (the two names exchange their files), and a file removed or replaced
+// under the writer is written anew, whole.
+TEST_F(MetricsWriterTest, TheFileAndItsSpareTakeTurnsAndAreMadeAnewWhenDisturbed) {
+    const std::string path = m_state.file("qv3820.prom");
+    qv::monitor::MetricsFile file;
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ASSERT_EQ(file.Write(path, "one\n"), "");
+    ASSERT_EQ(file.Write(path, "two, longer\n"), "");
+    const ino_t a = inode();
+    ASSERT_EQ(file.Write(path, "3\n"), "");
+    const ino_t b = inode();
+    ASSERT_EQ(file.Write(path, "four\n"), "");
+    EXPECT_EQ(ReadFile(path), "four\n");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(inode(), a) << "the two files take turns";
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(file.Write(path, "five\n"), "");
+    EXPECT_EQ(ReadFile(path), "five\n");
+    std::ofstream(path) << "someone else's";
+    ASSERT_EQ(file.Write(path, "six\n"), "");
+    EXPECT_EQ(ReadFile(path), "six\n");
+    ASSERT_EQ(::unlink((m_state.path() + "/.qv3820.prom.spare").c_str()), 0);
+    ASSERT_EQ(file.Write(path, "seven\n"), "");
+    ASSERT_EQ(file.Write(path, "eight\n"), "");
+    EXPECT_EQ(ReadFile(path), "eight\n");
 }
 
 // Something other than a file at the name (a folder, a symbolic link an administrator made) is
@@ -208,7 +278,8 @@ TEST_F(MetricsWriterTest, WhatIsNotAFileAtTheNameIsLeftAlone) {
     EXPECT_EQ(writer.Written(), std::size(cases));
     int others = 0;
     for (const auto& entry : fs::directory_iterator(m_state.path()))
-        others += entry.path().filename() != "elsewhere.prom" && entry.path().filename() != "qv3820.prom";
+        others += entry.path().filename() != "elsewhere.prom" && entry.path().filename() != "qv3820.prom" &&
+                  entry.path().filename() != ".qv3820.prom.spare"; // the writer's own, beside its file
     EXPECT_EQ(others, 0) << "something was moved aside or left";
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace qv::test;
@@ -254,4 +255,45 @@ TEST_F(MonitorDisplayTest, AnIdlePollChangesNoBox) {
         EXPECT_EQ(Text(id), "Good") << id;
     for (const auto& c : watched)
         QObject::disconnect(c);
+}
+
+// A row is set again only when what it shows changed; every change between two polls is still
+// shown by the next (a latch, in supervisor mode, by the poll after it), and a poll that finds
+// nothing changed keeps it as it is.
+TEST_F(MonitorDisplayTest, TheRowsFollowEveryChangeBetweenPolls) {
+    Start(true);
+    const auto* c = ControlsOf(2, true); // +12V
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* status;
+        const char* value;
+        const char* upper;
+        const char* lower;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "No Error", "12.00", "13.20", "10.80"},
+        {"a reading", [&] { ASSERT_TRUE(m_board->SetValue(2, 12500)); }, "No Error", "12.50", "13.20",
+         "10.80"},
+        {"the limits", [&] { ASSERT_TRUE(m_board->SetLimits(2, 14000, 10000)); }, "No Error", "12.50",
+         "14.00", "10.00"},
+        {"monitoring off", [&] { SetSetting("VOLT", "Flag", "0"); }, "Disable", "Disable", "Disable",
+         "Disable"},
+        {"monitoring on", [&] { SetSetting("VOLT", "Flag", "1"); }, "No Error", "12.50", "14.00", "10.00"},
+        {"a failure", [&] { ASSERT_TRUE(m_board->SetValue(2, 14500)); }, "Error", "14.50", "14.00", "10.00"},
+        {"back inside", [&] { ASSERT_TRUE(m_board->SetValue(2, 12000)); }, "Error", "12.00", "14.00",
+         "10.00"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int poll = 0; poll < 3; ++poll) {
+            PollOnce();
+            if (poll > 0 || std::string(step.status) != "Error") {
+                EXPECT_EQ(Text(c->status), step.status) << step.what << ", poll " << poll;
+            }
+            EXPECT_EQ(Text(c->value), step.value) << step.what << ", poll " << poll;
+            EXPECT_EQ(Text(c->upper), step.upper) << step.what << ", poll " << poll;
+            EXPECT_EQ(Text(c->lower), step.lower) << step.what << ", poll " << poll;
+        }
+    }
 }

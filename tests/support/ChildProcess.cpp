@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,9 +90,12 @@ bool ChildProcess::Running() {
     if (m_pid <= 0 || m_status)
         return false;
     int status = 0;
-    const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+    struct rusage usage {};
+    const pid_t r = ::wait4(m_pid, &status, WNOHANG, &usage);
     if (r == 0)
         return true;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    m_cpuSeconds = r == m_pid ? seconds(usage.ru_utime) + seconds(usage.ru_stime) : 0;
     m_status = r == m_pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     m_signal = r == m_pid && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return false;
@@ -121,6 +125,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& in
         ChildProcess child(argv, options);
         const std::optional<int> status = child.Wait(static_cast<int>(timeout.count()));
         result.status = status.value_or(-1);
+        result.cpuSeconds = child.CpuSeconds();
     } // one still running is ended here
     result.out = ReadFile(options.stdoutPath);
     result.err = ReadFile(options.stderrPath);

@@ -36,17 +36,21 @@ public:
     std::optional<int> Wait(int timeoutMs);
     // The signal that ended it; 0 when none did (or it has not ended).
     int EndSignal() const { return m_signal; }
+    // Its own user and system time, once it ended.
+    double CpuSeconds() const { return m_cpuSeconds; }
 
 private:
     pid_t m_pid = -1;
     std::optional<int> m_status;
     int m_signal = 0;
+    double m_cpuSeconds = 0;
 };
 
 struct RunResult {
     int status = -1; // the exit status; -1 when it did not start, ended by a signal or ran too long
     std::string out;
     std::string err;
+    double cpuSeconds = 0; // the program's own user and system time
 };
 
 // Runs the program to its end, input on its standard input, and gives what it wrote. One that has

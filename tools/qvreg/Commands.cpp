@@ -43,9 +43,11 @@ LONG ReadValues(HKEY key, std::vector<Value>* values) {
                                   &maxData, nullptr, nullptr);
     if (status != ERROR_SUCCESS)
         return status;
+    std::vector<char> name(maxName + 1);
+    std::string data;
+    values->reserve(values->size() + count);
     for (DWORD i = 0; i < count; ++i) {
-        std::vector<char> name(maxName + 1);
-        std::string data(maxData, '\0');
+        data.resize(maxData);
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = 0;

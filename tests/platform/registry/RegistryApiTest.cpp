@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 using qv::test::CreateKey;
@@ -309,6 +310,59 @@ TEST_F(RegistryApi, EnumValueReportsNamesTypesAndData) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(room), dataSize), std::string("22\0", 3));
     nameSize = sizeof name;
     EXPECT_EQ(RegEnumValue(key, 2, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+}
+
+// An enumeration answers from one read of the key, yet every call sees what is committed when it
+// is made: another connection's change (another thread's), this thread's own, not a write scope
+// that was rolled back; inside a read scope one snapshot throughout.
+TEST_F(RegistryApi, EnumerationSeesEveryChangeBetweenItsCalls) {
+    Key key;
+    ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "E", &key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "a", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "b", "2"), ERROR_SUCCESS);
+    auto otherConnection = [](auto change) { std::thread(change).join(); };
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b"}));
+    char name[16];
+    auto nameAt = [&](DWORD index) {
+        DWORD size = sizeof name;
+        const LONG status = RegEnumValue(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        return status == ERROR_SUCCESS ? std::string(name, size) : "status " + std::to_string(status);
+    };
+    EXPECT_EQ(nameAt(0), "a");
+    otherConnection([] {
+        Key same;
+        ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "E", &same, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteValue(same, "a"), ERROR_SUCCESS);
+    });
+    EXPECT_EQ(nameAt(0), "b") << "another connection's delete";
+    ASSERT_EQ(SetText(key, "c", "3"), ERROR_SUCCESS);
+    EXPECT_EQ(nameAt(1), "c") << "this thread's write";
+    {
+        qv::RegistryWriteScope scope;
+        ASSERT_EQ(SetText(key, "d", "4"), ERROR_SUCCESS);
+        EXPECT_EQ(nameAt(2), "d") << "a write of the scope, inside it";
+    } // not committed
+    EXPECT_EQ(nameAt(2), "status " + std::to_string(ERROR_NO_MORE_ITEMS)) << "a scope rolled back";
+    {
+        qv::RegistryReadScope snapshot;
+        EXPECT_EQ(nameAt(0), "b");
+        otherConnection([] {
+            Key same;
+            ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "E", &same, KEY_ALL_ACCESS), ERROR_SUCCESS);
+            ASSERT_EQ(SetText(same, "e", "5"), ERROR_SUCCESS);
+        });
+        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"b", "c"})) << "the scope's snapshot";
+    }
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"b", "c", "e"}));
+
+    Key child;
+    ASSERT_EQ(CreateKey(key, "x", &child), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeys(key), (std::vector<std::string>{"x"}));
+    otherConnection([] {
+        Key added;
+        ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, "E\\w", &added), ERROR_SUCCESS);
+    });
+    EXPECT_EQ(SubKeys(key), (std::vector<std::string>{"w", "x"}));
 }
 
 TEST_F(RegistryApi, QueryInfoCountsSubkeysAndValues) {

@@ -143,4 +143,27 @@ TEST_F(RegistryPollCache, AWriteBetweenPollsByThisThreadIsSeenByTheNext) {
     EXPECT_EQ(Read(), "between");
 }
 
+// The snapshot token tells a poll that nothing changed since the last: equal while no one
+// committed, new after another process's or this thread's write, none outside a scope.
+TEST_F(RegistryPollCache, TheSnapshotTokenChangesExactlyWithTheStore) {
+    EXPECT_EQ(qv::RegistrySnapshotToken(), 0u) << "outside a scope";
+    auto pollToken = [] {
+        qv::RegistryReadScope poll;
+        (void)Read();
+        return qv::RegistrySnapshotToken();
+    };
+    const std::uint64_t first = pollToken();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(pollToken(), first) << "nothing committed between two polls";
+    RewriteElsewhere(1);
+    const std::uint64_t afterOther = pollToken();
+    EXPECT_NE(afterOther, first) << "another process wrote";
+    Key key;
+    ASSERT_EQ(OpenKey(HKEY_LOCAL_MACHINE, kVolt, &key, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Popedit", "own"), ERROR_SUCCESS);
+    const std::uint64_t afterOwn = pollToken();
+    EXPECT_NE(afterOwn, afterOther) << "this thread wrote";
+    EXPECT_EQ(pollToken(), afterOwn);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,31 @@ TEST_F(Qvreg, ExportThenImportRoundTrips) {
     const Result second = RunQvreg({"export"});
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(RunQvreg({"query", "HKLM\\SOFTWARE\\QV3820\\Odd", "Back\\slash"}).out, "\\\\server\\share\n");
+}
+
+// An export costs each value once: ten times the values of one key take about ten times as long,
+// not a hundred (as when every value was found again by its index). A ratio of the program's own
+// CPU time, so the machine's speed and load do not matter; the bound leaves room for start-up.
+TEST_F(Qvreg, ExportIsLinearInTheValuesOfAKey) {
+    auto exportCpu = [&](int values) {
+        const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wide" + std::to_string(values);
+        std::string text = "REGEDIT4\n[" + key + "]\n";
+        for (int i = 0; i < values; ++i)
+            text += "\"Value" + std::to_string(i) + "\"=\"" + std::to_string(i * 7) + "\"\n";
+        const Result imported = RunQvreg({"import", WriteFile("wide.reg", text)});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const Result exported = RunQvreg({"export", key});
+            EXPECT_EQ(exported.status, 0) << exported.err;
+            EXPECT_EQ(exported.out, "REGEDIT4\n\n" + text.substr(9) + "\n");
+            best = std::min(best, exported.cpuSeconds);
+        }
+        return std::max(best, 0.001);
+    };
+    const double small = exportCpu(2000);
+    const double large = exportCpu(20000);
+    EXPECT_LT(large / small, 30) << "2,000 values: " << small << " s, 20,000 values: " << large << " s";
 }
 
 TEST_F(Qvreg, AMalformedFileNamesTheLineAndWritesNothing) {
