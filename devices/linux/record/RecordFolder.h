@@ -9,6 +9,7 @@
 //   watchdog.log           "open", "WDIOC_SETTIMEOUT 5", "WDIOC_KEEPALIVE", "WDIOS_DISABLECARD", "write V",
 //                          "close: stopped" or "close: still running" ...
 //   watchdog.bootstatus    what WDIOC_GETBOOTSTATUS answers (0 when missing)
+//   watchdog.denied        the device may not be opened (EACCES)
 //   disks/NAME/            a disk /dev/NAME: identify.bin, smart-data.bin, smart-thresholds.bin
 //                          (512 bytes each), optional files "standby" (it sleeps) and "exceeded"
 //                          (SMART RETURN STATUS reports a threshold exceeded), "no-smart" (it

@@ -3,6 +3,7 @@
 #include "RecordFolder.h"
 
 #include <linux/watchdog.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -57,7 +58,11 @@ private:
 class RecordedWatchdogOpener final : public DeviceOpener {
 public:
     explicit RecordedWatchdogOpener(std::string folder) : m_folder(std::move(folder)) {}
-    std::unique_ptr<DeviceNode> Open(const std::string&, int&) override {
+    std::unique_ptr<DeviceNode> Open(const std::string&, int& error) override {
+        if (::access((m_folder + "/watchdog.denied").c_str(), F_OK) == 0) {
+            error = EACCES;
+            return nullptr;
+        }
         return std::make_unique<RecordedWatchdog>(m_folder);
     }
 
