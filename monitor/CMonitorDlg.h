@@ -29,6 +29,7 @@
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/ChannelEvents.h"
+#include "monitor/DriverNotices.h"
 #include "monitor/MetricsExport.h"
 #include "monitor/MetricsSnapshot.h"
 #include "monitor/MirrorCheck.h"
@@ -192,6 +193,8 @@ private:
     // The poll's steps (CMonitorDlgPoll.cpp); each returns what the next steps need.
     int Poll();
     void PollSettingsStore();
+    // After the poll: the monitored items whose driver calls failed in it are told (DriverNotices).
+    void PollDriverCalls();
     void PollBuzzerButton();
     void PollTrayIcon();
     void PollMasks();
@@ -232,6 +235,8 @@ private:
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
     qv::monitor::StoreNotices m_storeNotices; // what is told of the settings store and the event log
+    qv::monitor::DriverNotices m_driverNotices;
+    int m_bReloadFailed = 0; // the last SetWdtCounter failed
     // The poll's snapshot: what this poll read of the driver (cleared at its start) and what
     // lasts from poll to poll (the last watchdog reload).
     qv::monitor::MetricsSnapshot m_metrics;
@@ -246,7 +251,7 @@ private:
     qv::SettingsMemo<std::array<int, 6>> m_masks;
     qv::SettingsMemo<int> m_watchdogSeconds;
     int m_nWatchdogPeriod = 0;
-    std::optional<std::chrono::steady_clock::time_point> m_lastReload;
+    std::optional<std::chrono::steady_clock::time_point> m_lastReload; // the last that succeeded
 
 public:
     // Observers of the poll's snapshot: the metrics file.

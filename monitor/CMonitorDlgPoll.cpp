@@ -30,6 +30,7 @@ void CMonitorDlg::OnTimer(UINT_PTR nIDEvent) {
     m_poll.Close();
     qv::FlushEventLog();
     PollSettingsStore();
+    PollDriverCalls();
     // 18. After an operating-system shutdown was started the next poll waits longer. A window
     // destroyed meanwhile (a signal while a box of the poll was open) polls no more.
     if (m_hWnd) {
@@ -44,9 +45,10 @@ void CMonitorDlg::ReloadWatchdog() {
         m_Wdt.SetCounter(&n);
         return n;
     });
-    SetWdtCounter(nSeconds);
+    m_bReloadFailed = SetWdtCounter(nSeconds) != 1;
     m_nWatchdogPeriod = nSeconds;
-    m_lastReload = std::chrono::steady_clock::now();
+    if (!m_bReloadFailed)
+        m_lastReload = std::chrono::steady_clock::now();
 }
 
 // The box may stay open for minutes: the poll's timer is killed meanwhile, so the keeper reloads
@@ -91,6 +93,18 @@ int CMonitorDlg::Poll() {
 // After the poll: what went wrong with the stores is told (StoreNotices).
 void CMonitorDlg::PollSettingsStore() {
     m_storeNotices.Poll([this](const char* text) { ShowNotice(text); });
+}
+
+// A monitored channel whose event could not be read at step 14 is not watched, nor is the machine
+// by a watchdog that could not be reloaded.
+void CMonitorDlg::PollDriverCalls() {
+    std::vector<std::string> failing;
+    for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel)
+        if (m_nEnabled[nChannel] == 1 && !m_metrics.channel[nChannel].event.read)
+            failing.emplace_back(qv::ChannelName(nChannel));
+    if (m_bReloadFailed)
+        failing.emplace_back("watchdog reload");
+    m_driverNotices.Poll(failing, [this](const char* text) { ShowNotice(text); });
 }
 
 // Step 2: "Buzzer Off" usable exactly while the buzzer sounds.

@@ -135,3 +135,5 @@ inline constexpr const char* kEventLogNotice = "Event Log Error.";
 inline constexpr const char* kEventLogFullNotice = "Disk Full.";
 // The store can be read but holds none of the monitor's settings: all monitoring is off.
 inline constexpr const char* kSettingsMissingNotice = "No Settings.";
+// A monitored item's driver calls fail: the window shows it as it was.
+inline constexpr const char* kDriverNotice = "Driver Error.";

@@ -89,4 +89,17 @@ void ReportStoreRecovered() {
     Tell(kLogNotice, "The settings store can be read again");
 }
 
+void ReportDriverCallsFail(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : ", ") + item;
+    Tell(kLogError, "Driver calls fail: " + list +
+                        "; the monitor cannot watch them until the calls work (the board's own lines "
+                        "say why)");
+}
+
+void ReportDriverCallsWork() {
+    Tell(kLogNotice, "Driver calls work again");
+}
+
 } // namespace qv::monitor

@@ -5,6 +5,7 @@
 // hardware (9, with the reason). Each is a CQV_MdlMsgbox without owner.
 
 #include <string>
+#include <vector>
 
 namespace qv {
 struct StoreProblem;
@@ -40,6 +41,10 @@ void ReportEventLogRecovered();
 // The same for the monitor's settings gone from a store that can be read.
 void ReportSettingsMissing();
 void ReportSettingsBack();
+// The same for driver calls that fail at every poll (items: what they serve, "+12V"), and for
+// the poll at which none fail any more.
+void ReportDriverCallsFail(const std::vector<std::string>& items);
+void ReportDriverCallsWork();
 // Says on standard error and to syslog that the monitor does not start without its guard.
 void ReportInstanceGuardProblem(const std::string& problem);
 

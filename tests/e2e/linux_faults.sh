@@ -65,7 +65,7 @@ every_poll_for() { # SECONDS COMMAND...
 v12_value="109 36 43 12" cpu_value="109 120 43 12"
 v12='qv3820_voltage_volts{channel="+12V"}'
 cpu='qv3820_temperature_celsius{channel="CPU"}'
-driver_line='qvwatch: Driver calls fail'
+driver_line='Driver calls fail: '
 
 # The remote service on loopback; the recorded panel has no backlight failure input, so its
 # monitoring is off, as the board description's manual says of a part not described.
@@ -95,7 +95,7 @@ unreadable-input)
     mkdir "$input"
     wait_for 5 result_is VLT 3 9535 || fail "VLT 3 gave \"$(result_of VLT 3)\" with the input unreadable"
     wait_for 5 notice_shown || fail "no notice within 5 s of the input becoming unreadable"
-    wait_for 5 told "$driver_line" || fail "no line on standard error and in syslog"
+    wait_for 5 told "${driver_line}+12V;" || fail "no line naming +12V on standard error and in syslog"
     metric_ok() { ! has_metric "$v12" && has_metric "$cpu"; }
     polls_ok() { result_is VLT 3 9535 && metric_ok; }
     every_poll_for 4 polls_ok || fail "a poll gave VLT 3 \"$(result_of VLT 3)\", +12V metric \"$(metric "$v12")\""
@@ -111,7 +111,7 @@ unreadable-input)
     [ "$(word VLT 3)" = 12000 ] || fail "VLT 3 reads $(word VLT 3), not 12000"
     wait_for 5 metric_is "$v12" 12.000 || fail "+12V metric \"$(metric "$v12")\" after the file was back"
     wait_for 5 box_is "$v12_value" "12.00" || fail "+12V shows \"$(box_text "$v12_value")\", not 12.00"
-    wait_for 5 told 'qvwatch: Driver calls work again' || fail "the end of the failure was not told"
+    wait_for 5 told 'Driver calls work again' || fail "the end of the failure was not told"
     echo "input back: VLT 3 = $(word VLT 3), +12V $(metric "$v12") V"
     ;;
 watchdog-denied)
@@ -125,7 +125,7 @@ watchdog-denied)
     reg WDT Reset 1
     wait_for 5 notice_shown || fail "no notice within 5 s of the watchdog being refused"
     wait_for 5 told 'watchdog .*cannot open.*Permission denied' || fail "the device's refusal was not told"
-    told "$driver_line" || fail "no line of the failing driver calls"
+    told "${driver_line}watchdog reload;" || fail "no line naming the watchdog's reload"
     never_running() { ! metric_is qv3820_watchdog_running 1 && has_metric "$cpu"; }
     every_poll_for 4 never_running || fail "the metrics say the watchdog runs: $(metric qv3820_watchdog_running)"
     grep -q '^open$' "$record/watchdog.log" 2>/dev/null && fail "the refused device was opened"
@@ -143,7 +143,7 @@ gpio-denied)
     wait_for 5 told 'gpio chip "gpiochip0" cannot be opened: Permission denied' ||
         fail "the chip's reason was not told"
     grep -q 'gpiochip0.*not found' "$state/qvwatch.err" && fail "the denied chip was called not found"
-    told "$driver_line" || fail "no line of the failing driver calls"
+    told "${driver_line}Universal Input0, Univesal Input1;" || fail "no line naming the inputs"
     has_metric "$v12" || fail "the voltages stopped with the GPIO chip"
     echo "GPIO chip denied: DIN and ALM 9535, the voltages go on, the notice shown"
     ;;
