@@ -128,6 +128,8 @@ watchdog-denied)
     told "${driver_line}watchdog reload;" || fail "no line naming the watchdog's reload"
     never_running() { ! metric_is qv3820_watchdog_running 1 && has_metric "$cpu"; }
     every_poll_for 4 never_running || fail "the metrics say the watchdog runs: $(metric qv3820_watchdog_running)"
+    since="$(metric qv3820_watchdog_since_reload_seconds)"
+    awk -v s="$since" 'BEGIN { exit !(s >= 3) }' || fail "a refused reload counted as one: ${since} s since the last"
     grep -q '^open$' "$record/watchdog.log" 2>/dev/null && fail "the refused device was opened"
     echo "watchdog refused: the notice shown, watchdog_running \"$(metric qv3820_watchdog_running)\""
     ;;

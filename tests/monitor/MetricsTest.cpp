@@ -436,6 +436,19 @@ TEST_P(MonitorMetricsTest, ANotMonitoredChannelHasNoValueAndAFolderThatCannotBeW
     EXPECT_EQ(Sample(p, "qv3820_voltage_volts{channel=\"+5.0V\"}"), "5.000");
 }
 
+// A reload the driver refused is no reload: the time since the last one keeps growing.
+TEST_P(MonitorMetricsTest, AFailedReloadIsNotCountedAsOne) {
+    Start(GetParam());
+    Parsed p = PollAndRead();
+    ASSERT_NE(Sample(p, "qv3820_watchdog_since_reload_seconds"), "(none)");
+    EXPECT_LT(std::stod(Sample(p, "qv3820_watchdog_since_reload_seconds")), 0.2);
+    ASSERT_TRUE(m_board->SetCallFailing(qv::sim::Call::SetWdtCounter, true));
+    PollAndRead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    p = PollAndRead();
+    EXPECT_GE(std::stod(Sample(p, "qv3820_watchdog_since_reload_seconds")), 0.3);
+}
+
 TEST_F(MonitorTest, NoMetricsFileUnlessOneIsNamed) {
     ::unsetenv("QV_METRICS_FILE");
     Start(true);

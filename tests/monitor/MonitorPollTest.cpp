@@ -224,3 +224,68 @@ TEST_F(MonitorPollTest, MissingSettingsAreToldOnceAndAgainWhenTheyAreBack) {
     PollOnce();
     EXPECT_EQ(syslog.WaitFor("The monitor's settings are back", 2000).size(), 1u);
 }
+
+// Driver calls that fail at every poll for a monitored item (on a board, a chip input that cannot
+// be read, a device that refuses to be opened): the notice and one line per time of failure,
+// naming what fails, and one line when the calls work again. What is not monitored, or still
+// watched (its event read), is not told.
+TEST_F(MonitorPollTest, FailingDriverCallsOfMonitoredItemsAreToldOncePerTime) {
+    struct Case {
+        const char* name;
+        qv::sim::Call call;
+        std::vector<const char*> off; // keys whose "Flag" is "0"
+        const char* told;             // the line's list; null: nothing told
+    } cases[] = {
+        {"events of the voltages only",
+         qv::sim::Call::GetEvent,
+         {"TEMP", "INPUT", "WDT", "LIGHT", "MIRROR"},
+         "+3.3V, +5.0V, +12V, -5.0V, -12V, VcoreA, VcoreB;"},
+        {"events of nothing monitored", qv::sim::Call::GetEvent, {"VOLT", "TEMP", "INPUT", "WDT", "LIGHT", "MIRROR"},
+         nullptr},
+        {"the watchdog's reload", qv::sim::Call::SetWdtCounter, {}, "watchdog reload;"},
+        {"values, the events read", qv::sim::Call::GetCurrentVolt, {}, nullptr},
+    };
+    qv::test::SyslogSink syslog(m_state.path());
+    Start(true);
+    SetSetting("INPUT", "Flag2", "0");
+    size_t told = 0, over = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : {"VOLT", "TEMP", "INPUT", "WDT", "LIGHT", "MIRROR"})
+            SetSetting(key, "Flag", "1");
+        for (const char* key : c.off)
+            SetSetting(key, "Flag", "0");
+        m_dlg->CloseNotice();
+        PollOnce();
+        ASSERT_TRUE(m_board->SetCallFailing(c.call, true));
+        for (int i = 0; i < 3; ++i)
+            PollOnce();
+        const auto fail = syslog.WaitFor("Driver calls fail: ", c.told ? 2000 : 300);
+        if (!c.told) {
+            EXPECT_EQ(fail.size(), told);
+            EXPECT_EQ(m_dlg->m_dlgNotice.m_hWnd, 0u);
+            ASSERT_TRUE(m_board->ClearFailingCalls());
+            continue;
+        }
+        ASSERT_EQ(fail.size(), told + 1) << "once per time";
+        EXPECT_NE(fail.back().find(std::string("Driver calls fail: ") + c.told), std::string::npos)
+            << fail.back();
+        ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+        EXPECT_TRUE(m_dlg->m_dlgNotice.IsWindowVisible());
+        CString text;
+        m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+        EXPECT_EQ(std::string(text), "Driver Error.");
+
+        ASSERT_TRUE(m_board->ClearFailingCalls());
+        PollOnce();
+        PollOnce();
+        EXPECT_EQ(syslog.WaitFor("Driver calls work again", 2000).size(), ++over);
+        ASSERT_TRUE(m_board->SetCallFailing(c.call, true));
+        PollOnce();
+        EXPECT_EQ(syslog.WaitFor("Driver calls fail: ", 2000).size(), told + 2) << "a new time";
+        ASSERT_TRUE(m_board->ClearFailingCalls());
+        PollOnce();
+        told += 2;
+        EXPECT_EQ(syslog.WaitFor("Driver calls work again", 2000).size(), ++over);
+    }
+}
