@@ -173,10 +173,18 @@ bool LinuxBoard::Limits(dev::Call, int channel, int& upper, int& lower) {
                       });
 }
 
+std::optional<bool> LinuxBoard::NotDescribed(const std::string& what, int channel) const {
+    ReportOnce(what + " is not in " + m_file + ": the events of channel " + ChannelAt(channel).name +
+               " fail (its monitoring is to be switched off where the board has no such part)");
+    return std::nullopt;
+}
+
 std::optional<bool> LinuxBoard::FailingNow(int channel) {
     switch (ChannelAt(channel).kind) {
     case ChannelKind::Voltage:
     case ChannelKind::Temperature: {
+        if (!Sensor(channel))
+            return NotDescribed("channel " + std::string(ChannelAt(channel).alias), channel);
         bool failing = false;
         if (!ReadSensor(channel, ChannelAt(channel).kind == ChannelKind::Temperature,
                         [&](const HwmonSensor& s, std::string& unreadable) {
@@ -187,12 +195,17 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     }
     case ChannelKind::Input: {
         const int input = qv::InputOf(channel) - 1;
+        const LineRole role = input == 0 ? LineRole::Input1 : LineRole::Input2;
+        if (!m_lines.Has(role))
+            return NotDescribed("line " + std::string(LineRoleKey(role)), channel);
         int level = 0;
-        if (!m_lines.Get(input == 0 ? LineRole::Input1 : LineRole::Input2, level))
+        if (!m_lines.Get(role, level))
             return std::nullopt;
         return level != 0 && m_inputMask[static_cast<std::size_t>(input)] == 0;
     }
     case ChannelKind::Backlight: {
+        if (!m_lines.Has(LineRole::BacklightFailure))
+            return NotDescribed("line " + std::string(LineRoleKey(LineRole::BacklightFailure)), channel);
         int level = 0;
         if (!m_lines.Get(LineRole::BacklightFailure, level))
             return std::nullopt;

@@ -125,6 +125,9 @@ private:
     bool FollowChip(HwmonSensor& s, bool afterFailedRead);
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
+    // A channel's event asked for although the description has no part that serves it (what,
+    // "channel vcoreb" or "line input1"), told once; nullopt.
+    std::optional<bool> NotDescribed(const std::string& what, int channel) const;
     void SettleWatchdog();
     // nowayout and the boot status of the described device, from class/watchdog.
     WatchdogFacts ReadWatchdogFacts() const;

@@ -96,8 +96,8 @@ TEST_F(LinesTest, TheBacklightFailsWithItsInput) {
 
 using LinelessTest = LinuxBoardTest;
 
-// What the description does not name cannot be read or driven; the mirror error indication
-// without a line is only kept; with one it drives it.
+// What the description does not name cannot be read or driven, and an event asked of it says
+// so once; the mirror error indication without a line is only kept; with one it drives it.
 TEST_F(LinelessTest, UndescribedLinesFailAndTheMirrorErrorIsKept) {
     Describe("[gpio]\nide-error = gpiochip0 12\n");
     ASSERT_TRUE(Board().OpenDriver());
@@ -105,7 +105,16 @@ TEST_F(LinelessTest, UndescribedLinesFailAndTheMirrorErrorIsKept) {
     EXPECT_FALSE(Board().Input(1, v));
     EXPECT_FALSE(Board().BacklightError(v));
     EXPECT_FALSE(Board().SetOut(dev::Call::SetWarningOut, kAlarm, 1, false));
-    EXPECT_FALSE(Board().Event(9, v));
+    testing::internal::CaptureStderr();
+    for (int poll = 0; poll < 2; ++poll)
+        for (const int channel : {6, 9, 12})
+            EXPECT_FALSE(Board().Event(channel, v)) << channel;
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const std::string part : {"channel vcoreb", "line input1", "line backlight-failure"}) {
+        const std::string line = part + " is not in " + File() + ": the events of channel ";
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+        EXPECT_EQ(told.find(line), told.rfind(line)) << "told once: " << told;
+    }
     ASSERT_TRUE(Board().IdeErr(1));
     ASSERT_TRUE(Board().IdeErr(0));
     EXPECT_THAT(Lines(Record("gpio.log")), ElementsAre("gpiochip0 12 0", "gpiochip0 12 1", "gpiochip0 12 0"));
