@@ -16,7 +16,7 @@
 //   CMonitorDlgMirror.cpp   the mirror set's boxes and the hard-disk turn-off
 //   CMonitorDlgSmartRules.cpp  the per-model SMART rules read at start-up
 //   CMonitorDlgSmartLog.cpp the SMART log files and the box shown when one cannot be written
-//   CMonitorDlgNotice.cpp   the notice window of the remote service
+//   CMonitorDlgNotice.cpp   the notice window of the remote service, the stores and the drivers
 //   CMonitorDlgRemote.cpp   the status record handed to the remote service, kept in step with its
 //                           settings, remote writes
 //   CMonitorDlgMetrics.cpp  the monitor's own state in the poll's snapshot

@@ -1,5 +1,5 @@
-// CMonitorDlg: the notice window, which the remote service uses to tell the operator of its
-// failures. Its "OK" only hides it.
+// CMonitorDlg: the notice window, through which the remote service, the stores (StoreNotices) and
+// the driver calls (DriverNotices) tell the operator of their failures. Its "OK" only hides it.
 #include "monitor/CMonitorDlg.h"
 #include "monitor/MonitorIds.h"
 

@@ -52,8 +52,8 @@ has_metric() { [ -n "$(metric "$1")" ]; }
 box_is() { [ "$(box_text "$1")" = "$2" ]; }
 notice_shown() { xdotool search --onlyvisible --name '^Orvane$' >/dev/null 2>&1; }
 told() { grep -q -- "$1" "$state/qvwatch.err" && syslog_has "$1"; }
-# Seconds of polls from now on, at least two polls apart, each checked with COMMAND.
-every_poll_for() { # SECONDS COMMAND...
+# COMMAND checked COUNT times, 1.1 s apart: each time after another poll (one a second).
+every_poll_for() { # COUNT COMMAND...
     local n="$1"
     shift
     for _ in $(seq "$n"); do
@@ -74,7 +74,8 @@ reg NETRAS Flag 1
 reg NETRAS Interface 127.0.0.1
 reg NETRAS Port "$port"
 reg LIGHT Flag 0
-start_with() { # WINDOW-WAIT: the monitor started in supervisor mode, polling, its window found
+# The monitor started in supervisor mode, its window found and its metrics written.
+start_supervisor() {
     "$bin/qvwatch" supervisorkey 2>"$state/qvwatch.err" &
     pid=$!
     wait_for 30 find_window "Orvane Administrator" || fail "no supervisor window within 30 s"
@@ -84,7 +85,7 @@ start_with() { # WINDOW-WAIT: the monitor started in supervisor mode, polling, i
 case "$fault" in
 unreadable-input)
     input="$sysfs/class/hwmon/hwmon1/in1_input"
-    start_with
+    start_supervisor
     wait_for 10 box_is "$v12_value" "12.10" || fail "+12V shows \"$(box_text "$v12_value")\", not 12.10"
     wait_for 10 result_is VLT 3 0 || fail "VLT 3 gave \"$(result_of VLT 3)\""
     [ "$(word VLT 3)" = 12096 ] || fail "VLT 3 reads $(word VLT 3), not 12096"
@@ -117,7 +118,7 @@ unreadable-input)
 watchdog-denied)
     reg WDT Flag 1
     reg WDT Reset 0
-    start_with
+    start_supervisor
     wait_for 10 metric_is qv3820_watchdog_running 1 || fail "the watchdog does not run with its reset masked"
     notice_shown && fail "a notice is shown before any fault"
     # The device refuses (as /dev/watchdog does an operator without the right); the reset enabled.
@@ -136,7 +137,7 @@ watchdog-denied)
 gpio-denied)
     # The chip is there but may not be opened, from the start.
     : >"$record/gpio/gpiochip0/denied"
-    start_with
+    start_supervisor
     wait_for 10 box_is "$cpu_value" "47" || fail "CPU shows \"$(box_text "$cpu_value")\", not 47"
     wait_for 10 result_is VLT 3 0 || fail "VLT 3 gave \"$(result_of VLT 3)\" with the GPIO chip denied"
     wait_for 5 result_is DIN 0 9535 || fail "DIN 0 gave \"$(result_of DIN 0)\" with its chip denied"
