@@ -53,8 +53,8 @@ public:
         Stored,  // in the file
         Batched, // kept in memory for the end of the calling thread's batch
         Held,    // the log is locked by another connection: kept in memory, appended later
-        Full,   // the disk is full: kept in memory, appended when there is space
-        Failed, // the file cannot take records (not an event log, unwritable, damaged): kept too
+        Full,    // the disk is full: kept in memory, appended when there is space
+        Failed,  // the file cannot take records (not an event log, unwritable, damaged): kept too
     };
     // What the log came to since the last TakeHealth: the worst result of an Append or of the
     // check of Flush (a lock does not count: it passes), Stored when all went, and None when
@@ -120,7 +120,7 @@ private:
     std::mutex m_mutex;
     sqlite::Db m_db;
     std::deque<HeldRecord> m_held; // in the order they came; a batch's records at the end
-    std::thread::id m_batchThread;  // the thread whose batch is open; none when no batch is
+    std::thread::id m_batchThread; // the thread whose batch is open; none when no batch is
     int m_batchDepth = 0;
     std::size_t m_lost = 0;        // dropped since the last record that said so
     std::int64_t m_lostTimeMs = 0; // when the last of them was reported
