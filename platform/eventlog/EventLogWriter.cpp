@@ -235,10 +235,17 @@ void EventLogWriter::SyncToDisk() {
 }
 
 // In place of SQLite's checkpoint after a commit, which would sync files on the writer's thread.
+// Asked once per kCheckpointPages the WAL grew, not at every commit past them: the WAL only
+// starts again at a write after the checkpoint, so commits meanwhile would keep the syncer busy
+// with one checkpoint after another, each slowing the writer down.
 int EventLogWriter::OnWalCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
     auto& writer = *static_cast<EventLogWriter*>(self);
-    if (pages >= kCheckpointPages)
+    if (pages < writer.m_walPagesAsked)
+        writer.m_walPagesAsked = 0; // the WAL started again
+    if (pages >= writer.m_walPagesAsked + kCheckpointPages) {
         writer.m_syncer.Request(writer.m_db.Path());
+        writer.m_walPagesAsked = pages;
+    }
     return SQLITE_OK;
 }
 

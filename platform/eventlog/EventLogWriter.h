@@ -130,6 +130,7 @@ private:
     Health m_health = Health::None;
     int m_header = -1;       // the log file, open for the check of its header
     bool m_unsynced = false; // records committed since the last request to the syncer
+    int m_walPagesAsked = 0; // the WAL's pages when its checkpoint was last asked for
     std::int64_t m_maxRecords = kDefaultMaxRecords;
     std::int64_t m_lastSequence = 0; // of the last insert on this connection; 0 when none yet
     LogSyncer m_syncer;              // after m_db: stopped, its last syncs done, before m_db closes
