@@ -1,6 +1,6 @@
 // A batch's records (the monitor's poll): written together at its end, in their order among the
-// others; a log that refuses them at that end keeps them all, in order, without holding up the
-// caller, and they are written once the log takes them.
+// others; a locked log keeps them all, in order, without holding up the caller, and they are
+// written once the lock passed. (A log damaged before a batch's end: EventLogTroubleTest.)
 #include "platform/EventLog.h"
 #include "platform/StoreWait.h"
 #include "tests/platform/StoreLock.h"
@@ -10,30 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
 
-using qv::EventLogHealth;
+using qv::test::LoggedCodes;
 using qv::test::ReadAllRecords;
 using qv::test::ReportCode;
 using Codes = std::vector<DWORD>;
-
-// The codes of the log's records, oldest first.
-Codes Logged() {
-    Codes codes;
-    for (const qv::EventRecord& r : ReadAllRecords())
-        codes.push_back(r.eventId - 0xC0000000u);
-    return codes;
-}
-
-std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class EventLogBatchTest : public qv::test::StateDirTest {};
 
@@ -47,9 +31,9 @@ TEST_F(EventLogBatchTest, TheRecordsAreWrittenAtTheBatchsEndInTheirOrder) {
             EXPECT_TRUE(ReportCode(3));
         }
         EXPECT_TRUE(ReportCode(4));
-        EXPECT_EQ(Logged(), (Codes{1})) << "written before the batch's end";
+        EXPECT_EQ(LoggedCodes(), (Codes{1})) << "written before the batch's end";
     }
-    EXPECT_EQ(Logged(), (Codes{1, 2, 3, 4}));
+    EXPECT_EQ(LoggedCodes(), (Codes{1, 2, 3, 4}));
     ASSERT_TRUE(ReportCode(5));
     std::vector<std::int64_t> sequences;
     for (const qv::EventRecord& r : ReadAllRecords())
@@ -69,10 +53,10 @@ TEST_F(EventLogBatchTest, AnotherThreadsRecordGoesAtOnceAfterTheBatchsSoFar) {
             reported = ReportCode(2);
         }).join();
         EXPECT_TRUE(reported);
-        EXPECT_EQ(Logged(), (Codes{1, 2}));
+        EXPECT_EQ(LoggedCodes(), (Codes{1, 2}));
         ASSERT_TRUE(ReportCode(3));
     }
-    EXPECT_EQ(Logged(), (Codes{1, 2, 3}));
+    EXPECT_EQ(LoggedCodes(), (Codes{1, 2, 3}));
 }
 
 // The log locked by another connection when the batch ends: the caller waits for the lock once,
@@ -95,37 +79,11 @@ TEST_F(EventLogBatchTest, ALockAtTheBatchsEndKeepsItsRecordsInOrderWithoutAWaitE
     EXPECT_FALSE(qv::FlushEventLog());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2 * kLimit)
         << "the lock was waited for more than once";
-    EXPECT_EQ(Logged(), (Codes{1}));
+    EXPECT_EQ(LoggedCodes(), (Codes{1}));
 
     lock.reset();
     ASSERT_TRUE(ReportCode(6));
-    EXPECT_EQ(Logged(), (Codes{1, 2, 3, 4, 5, 6}));
-}
-
-// A log damaged in place before the batch's end: nothing goes into the damaged file, the health
-// says so, and the records wait for the log made anew once the damaged one is removed.
-TEST_F(EventLogBatchTest, ALogDamagedBeforeTheBatchsEndKeepsItsRecords) {
-    ASSERT_TRUE(ReportCode(1));
-    ASSERT_TRUE(qv::FlushEventLog());
-    qv::WaitForEventLogDisk();
-    qv::TakeEventLogHealth();
-    const std::string path = m_state.file("eventlog.db");
-    {
-        const qv::EventLogBatch batch;
-        ASSERT_TRUE(ReportCode(2));
-        ASSERT_TRUE(ReportCode(3));
-        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << std::string(8192, 'Z');
-    }
-    const std::string damaged = Content(path);
-    EXPECT_FALSE(qv::FlushEventLog());
-    EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Failing);
-    EXPECT_TRUE(Content(path) == damaged) << "the damaged file was changed";
-
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(path + suffix);
-    EXPECT_TRUE(qv::FlushEventLog());
-    EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
-    EXPECT_EQ(Logged(), (Codes{2, 3}));
+    EXPECT_EQ(LoggedCodes(), (Codes{1, 2, 3, 4, 5, 6}));
 }
 
 } // namespace
