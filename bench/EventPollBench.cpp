@@ -5,7 +5,7 @@
 // which finds its actions latched.
 // BM_FirstFailingPoll: wall time of the first poll of an error period, which writes every channel's
 // error and action records (69) to the event log; each iteration begins a new period with the
-// operator's Reset (target: under 10 ms). With event_log:0 the items' "Event" settings are off, so
+// operator's Reset (target: under 4 ms). With event_log:0 the items' "Event" settings are off, so
 // the difference is what the records cost.
 #include "bench/MonitorBenchSetup.h"
 

@@ -4,9 +4,10 @@
 // each read costs no transaction of its own, and its driver calls marked as one poll of the board,
 // which may group them likewise; both end before the timer is re-armed, and a change saved
 // meanwhile is seen by the next poll. The boxes change at the poll's end, and only those whose
-// word or state differs from what they showed before it. At its end the poll flushes the event
-// log: records that a locked log held back are written, and the poll's records are handed to the
-// log's own thread for the disk.
+// word or state differs from what they showed before it. The poll's event-log records are
+// committed together when its context closes, in one transaction. At its end the poll flushes
+// the event log: records that a locked log held back are written, and the poll's records are
+// handed to the log's own thread for the disk.
 #include "core/CQV_Beep.h"
 #include "core/IconResources.h"
 #include "monitor/CMonitorApp.h"

@@ -7,6 +7,7 @@ void PollContext::Open(HWND display) {
         return;
     m_open = true;
     m_display = display;
+    m_records.emplace();
     m_settings.emplace();
     m_driver.BeginPoll(); // a driver that is not open has no board to group
     m_boxes.emplace(m_display);
@@ -16,6 +17,7 @@ void PollContext::Close() {
     if (!m_open)
         return;
     m_open = false;
+    m_records.reset();
     m_boxes.reset();
     m_driver.EndPoll();
     m_settings.reset();

@@ -1,11 +1,14 @@
 #pragma once
 // What one poll of the monitor holds open from its first step to its last: the settings read
 // scope (every setting read once, from one snapshot), the board's poll on the monitoring driver
-// (its calls answered from one reading) and the display batch (the boxes change at the end, and
-// only where they differ). A modal box opened from the poll lets all three go while it is open,
-// through WhileReleased, so the box holds back no other process's change and the window shows
-// what the poll found; the poll takes them again when it is closed.
+// (its calls answered from one reading), the display batch (the boxes change at the end, and
+// only where they differ) and the event-log batch (the poll's records committed together at its
+// end, one transaction for all). A modal box opened from the poll lets all four go while it is
+// open, through WhileReleased, so the box holds back no other process's change, the window shows
+// what the poll found and the records so far are in the log; the poll takes them again when it
+// is closed.
 #include "devices/qvdrvio/CQV_Ioctl.h"
+#include "platform/EventLog.h"
 #include "platform/Registry.h"
 #include "platform/window/DisplayBatch.h"
 
@@ -24,9 +27,11 @@ public:
 
     // display: the dialog whose boxes the poll sets.
     void Open(HWND display);
-    void Close(); // the boxes are set here, then the board's poll and the snapshot end
+    // The poll's records are committed here, then the boxes are set, then the board's poll and the
+    // snapshot end.
+    void Close();
     bool IsOpen() const { return m_open; }
-    // Runs box with the three let go when the poll is open, and takes them again after it.
+    // Runs box with the four let go when the poll is open, and takes them again after it.
     int WhileReleased(const std::function<int()>& box);
 
 private:
@@ -35,6 +40,7 @@ private:
     bool m_open = false;
     std::optional<qv::RegistryReadScope> m_settings;
     std::optional<qv::window::DisplayBatch> m_boxes;
+    std::optional<qv::EventLogBatch> m_records;
 };
 
 } // namespace qv::monitor

@@ -20,7 +20,9 @@ inline constexpr WORD EVENTLOG_INFORMATION_TYPE = 0x0004;
 HANDLE RegisterEventSource(LPCSTR lpUNCServerName, LPCSTR lpSourceName);
 
 // Writes one record in one transaction; once it returns TRUE the record survives a killed process,
-// and soon after the next qv::FlushEventLog a power loss too. FALSE when the handle is not a
+// and soon after the next qv::FlushEventLog a power loss too. Inside a qv::EventLogBatch of the
+// calling thread the record is kept for the batch's end instead (TRUE), and survives a killed
+// process once the batch ended. FALSE when the handle is not a
 // registered source, the arguments are inconsistent (strings or data missing for a non-zero
 // count), or the log cannot take the record now (a full disk, a damaged or unwritable log). The
 // user identifier is not recorded. The record is in syslog at once.
@@ -45,6 +47,24 @@ namespace qv {
 // reports calls it regularly (the monitor once a poll), so kept records do not wait for the next
 // report.
 bool FlushEventLog();
+
+// The records the calling thread reports while this lives are written when it ends, all in one
+// transaction, instead of one transaction each: a first failing poll of the monitor reports 69.
+// What the log cannot take then is kept in memory, as every record it cannot take (above). Meant
+// for a short stretch of work on one thread (the monitor holds one for a poll, and lets it go
+// for a modal box); a batch inside the thread's own is part of it, and one opened while another
+// thread's is open does nothing (its records are written at once, after the other batch's, in
+// their order).
+class EventLogBatch {
+public:
+    EventLogBatch();
+    ~EventLogBatch();
+    EventLogBatch(const EventLogBatch&) = delete;
+    EventLogBatch& operator=(const EventLogBatch&) = delete;
+
+private:
+    bool m_open;
+};
 
 // Waits until what FlushEventLog asked for is on the disk (for tests, which must not race the log's
 // own thread).

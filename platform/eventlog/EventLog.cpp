@@ -80,11 +80,21 @@ BOOL ReportEvent(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, 
     const Writer::Result result =
         Writer::Instance().Append(qv::RecentStatePath(qv::eventlog::kFileName), record);
     // A record only kept in memory for a log that cannot take it is not reported as written; one
-    // held back by a lock is, as the lock passes.
-    return result == Writer::Result::Stored || result == Writer::Result::Held ? TRUE : FALSE;
+    // held back by a lock is, as the lock passes, and so is one kept for the end of its batch.
+    return result == Writer::Result::Stored || result == Writer::Result::Held ||
+                   result == Writer::Result::Batched
+               ? TRUE
+               : FALSE;
 }
 
 namespace qv {
+
+EventLogBatch::EventLogBatch() : m_open(eventlog::EventLogWriter::Instance().BeginBatch()) {}
+
+EventLogBatch::~EventLogBatch() {
+    if (m_open)
+        eventlog::EventLogWriter::Instance().EndBatch();
+}
 
 EventLogHealth TakeEventLogHealth() {
     using Health = eventlog::EventLogWriter::Health;

@@ -49,21 +49,53 @@ EventLogWriter::~EventLogWriter() {
                       (m_held.empty() ? m_lostPath : m_held.front().path) + " (they are in syslog)");
 }
 
-EventLogWriter::Result EventLogWriter::Append(const std::string& path, EventRecord& record) {
+EventLogWriter::Result EventLogWriter::Append(const std::string& path, const EventRecord& record) {
     const std::lock_guard lock(m_mutex);
     // A log that was full or failing is tried again by Flush, once a poll, not by every record:
     // an open that fails costs a millisecond, and a first failing poll reports dozens.
     if (m_waitForFlush) {
-        Hold(path, record);
+        Hold(path, record, false);
         return m_waitResult;
     }
-    Result result = AppendHeldLocked();
+    if (InBatchLocked()) {
+        Hold(path, record, true);
+        return Result::Batched;
+    }
+    Result result = AppendKeptLocked();
     if (result == Result::Stored)
-        result = Insert(path, record);
+        result = Insert(path, {&record});
     if (result != Result::Stored)
-        Hold(path, record);
+        Hold(path, record, false);
     Note(result);
     return result;
+}
+
+bool EventLogWriter::BeginBatch() {
+    const std::lock_guard lock(m_mutex);
+    if (m_batchDepth > 0 && m_batchThread != std::this_thread::get_id())
+        return false;
+    m_batchThread = std::this_thread::get_id();
+    ++m_batchDepth;
+    return true;
+}
+
+// Only a batch that kept records writes: the records held back before it alone wait for Flush,
+// as they would without a batch.
+void EventLogWriter::EndBatch() {
+    const std::lock_guard lock(m_mutex);
+    if (!InBatchLocked() || --m_batchDepth > 0)
+        return;
+    m_batchThread = {};
+    if (m_held.empty() || !m_held.back().batched)
+        return;
+    if (m_waitForFlush)
+        StopWaitingForBatch();
+    else
+        Note(AppendKeptLocked());
+}
+
+bool EventLogWriter::InBatchLocked() const {
+    return m_batchDepth > 0 && m_batchThread == std::this_thread::get_id();
 }
 
 bool EventLogWriter::Flush() {
@@ -71,7 +103,7 @@ bool EventLogWriter::Flush() {
     m_waitForFlush = false;
     CheckInPlace();
     if (!m_held.empty() || m_lost > 0)
-        Note(AppendHeldLocked());
+        Note(AppendKeptLocked());
     SyncToDisk();
     return m_held.empty() && m_lost == 0;
 }
@@ -102,28 +134,50 @@ void EventLogWriter::Note(Result result) {
     }
 }
 
-// Held records go in the order they came, after the record that says how many were lost before
-// them; the first that cannot go stops the rest. Stored when none is left, else the first one's
-// result.
-EventLogWriter::Result EventLogWriter::AppendHeldLocked() {
-    const std::size_t before = m_held.size();
-    Result result = AppendLostLocked();
-    while (result == Result::Stored && !m_held.empty()) {
-        result = Insert(m_held.front().path, m_held.front().record);
-        if (result != Result::Stored)
-            break;
-        m_held.pop_front();
-    }
-    if (m_held.size() < before)
+// Kept records go in the order they came, after the record that says how many were lost before
+// them, each run of them for one file in one transaction; the first run that cannot go stops the
+// rest, and from then on a batch's records still kept wait for the log too. Stored when none is
+// left, else the failed run's result.
+EventLogWriter::Result EventLogWriter::AppendKeptLocked() {
+    std::size_t heldBackWritten = 0;
+    Result result = Result::Stored;
+    while (result == Result::Stored && (m_lost > 0 || !m_held.empty()))
+        result = AppendRunLocked(heldBackWritten);
+    if (result != Result::Stored)
+        StopWaitingForBatch();
+    if (heldBackWritten > 0)
         SystemLog(kLogNotice, ProgramName(),
-                  std::to_string(before - m_held.size()) +
+                  std::to_string(heldBackWritten) +
                       " event-log records held back while the log could not take them are now written");
     return result;
 }
 
-EventLogWriter::Result EventLogWriter::AppendLostLocked() {
-    if (m_lost == 0)
-        return Result::Stored;
+// The first kept records that go to one file, in one transaction: taken from the queue once
+// committed, all left in it otherwise.
+EventLogWriter::Result EventLogWriter::AppendRunLocked(std::size_t& heldBackWritten) {
+    const std::string path = m_lost > 0 ? m_lostPath : m_held.front().path;
+    std::optional<EventRecord> lost;
+    std::vector<const EventRecord*> run;
+    if (m_lost > 0) {
+        lost = LostRecord();
+        run.push_back(&*lost);
+    }
+    std::size_t taken = 0;
+    while (taken < m_held.size() && m_held[taken].path == path)
+        run.push_back(&m_held[taken++].record);
+    const Result result = Insert(path, run);
+    if (result != Result::Stored)
+        return result;
+    if (lost)
+        m_lost = 0;
+    for (; taken > 0; --taken) {
+        heldBackWritten += m_held.front().batched ? 0 : 1;
+        m_held.pop_front();
+    }
+    return result;
+}
+
+EventRecord EventLogWriter::LostRecord() const {
     EventRecord lost;
     lost.timeMs = m_lostTimeMs;
     lost.source = kLostSource;
@@ -131,13 +185,10 @@ EventLogWriter::Result EventLogWriter::AppendLostLocked() {
     lost.eventId = kLostRecordsId;
     lost.strings = {std::to_string(m_lost) +
                     " event-log records were lost while the log could not be written (they are in syslog)"};
-    const Result result = Insert(m_lostPath, lost);
-    if (result == Result::Stored)
-        m_lost = 0;
-    return result;
+    return lost;
 }
 
-void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
+void EventLogWriter::Hold(const std::string& path, const EventRecord& record, bool batched) {
     if (m_held.size() >= kMaxHeld) {
         if (m_lost++ == 0)
             SystemLog(kLogError, ProgramName(),
@@ -147,7 +198,14 @@ void EventLogWriter::Hold(const std::string& path, const EventRecord& record) {
         m_lostPath = m_held.front().path;
         m_held.pop_front();
     }
-    m_held.push_back({path, record});
+    m_held.push_back({path, record, batched});
+}
+
+// A batch's records that the log could not take wait for it like any held back (they are at the
+// queue's end).
+void EventLogWriter::StopWaitingForBatch() {
+    for (auto it = m_held.rbegin(); it != m_held.rend() && it->batched; ++it)
+        it->batched = false;
 }
 
 // A log damaged in place (noise written over its pages by something else) is not seen by this
@@ -177,10 +235,17 @@ void EventLogWriter::SyncToDisk() {
 }
 
 // In place of SQLite's checkpoint after a commit, which would sync files on the writer's thread.
+// Asked once per kCheckpointPages the WAL grew, not at every commit past them: the WAL only
+// starts again at a write after the checkpoint, so commits meanwhile would keep the syncer busy
+// with one checkpoint after another, each slowing the writer down.
 int EventLogWriter::OnWalCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
     auto& writer = *static_cast<EventLogWriter*>(self);
-    if (pages >= kCheckpointPages)
+    if (pages < writer.m_walPagesAsked)
+        writer.m_walPagesAsked = 0; // the WAL started again
+    if (pages >= writer.m_walPagesAsked + kCheckpointPages) {
         writer.m_syncer.Request(writer.m_db.Path());
+        writer.m_walPagesAsked = pages;
+    }
     return SQLITE_OK;
 }
 
@@ -192,17 +257,33 @@ EventLogWriter::Result EventLogWriter::ResultOf(int rc) const {
     return sqlite::Db::IsBusy(rc) ? Result::Held : Result::Failed;
 }
 
-// The record in a transaction of its own, committed when this returns. Below the bound that is
-// the insert alone, in autocommit; at the bound the insert and the drop of the oldest record
-// share one transaction, so a record costs one commit there too.
-int EventLogWriter::InsertRow(EventRecord& record) {
-    const bool atBound = m_lastSequence >= m_maxRecords;
+// The records in one transaction, all committed when this returns SQLITE_DONE, or none. One
+// record below the bound is the insert alone, in autocommit, which is the same; at the bound each
+// insert and the drop of the oldest record share the transaction, so a record costs no commit of
+// its own there either.
+int EventLogWriter::InsertRows(const std::vector<const EventRecord*>& records) {
     std::optional<sqlite::Transaction> transaction;
-    if (atBound) {
+    if (records.size() > 1 || m_lastSequence >= m_maxRecords) {
         transaction.emplace(m_db, sqlite::Transaction::Kind::Write);
         if (!transaction->Began())
             return transaction->BeginResult();
     }
+    std::int64_t sequence = m_lastSequence;
+    for (const EventRecord* record : records) {
+        if (const int rc = InsertRow(*record, sequence); rc != SQLITE_DONE)
+            return rc; // the transaction rolls back
+    }
+    if (transaction) {
+        if (const int rc = transaction->Commit(); rc != SQLITE_DONE)
+            return rc;
+    }
+    m_lastSequence = sequence;
+    m_unsynced = true;
+    return SQLITE_DONE;
+}
+
+// One insert; sequence is the record's number.
+int EventLogWriter::InsertRow(const EventRecord& record, std::int64_t& sequence) {
     const std::string strings = PackStrings(record.strings);
     int rc = SQLITE_OK;
     {
@@ -215,28 +296,23 @@ int EventLogWriter::InsertRow(EventRecord& record) {
     }
     if (rc != SQLITE_DONE)
         return rc;
-    const std::int64_t sequence = m_db.LastInsertId();
+    sequence = m_db.LastInsertId();
     // The log is full: the oldest record goes. A failure here only leaves it one longer.
     if (sequence > m_maxRecords) {
         sqlite::Query trim(m_db, 1);
         trim.Bind(1, sequence - m_maxRecords);
         trim.Step();
     }
-    if (transaction && (rc = transaction->Commit()) != SQLITE_DONE)
-        return rc;
-    record.sequence = sequence;
-    m_lastSequence = sequence;
-    m_unsynced = true;
     return SQLITE_DONE;
 }
 
-EventLogWriter::Result EventLogWriter::Insert(const std::string& path, EventRecord& record) {
+EventLogWriter::Result EventLogWriter::Insert(const std::string& path,
+                                              const std::vector<const EventRecord*>& records) {
     if (const Result ready = Prepare(path); ready != Result::Stored)
         return ready;
     if (!CheckInPlace())
         return Result::Failed;
-    const int rc = InsertRow(record);
-    const Result result = ResultOf(rc);
+    const Result result = ResultOf(InsertRows(records));
     // A connection that met a full disk keeps failing after space came back (its pager stays in
     // its error state): the next try opens the log anew.
     if (result == Result::Full)

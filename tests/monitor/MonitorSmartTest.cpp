@@ -347,6 +347,24 @@ TEST_F(MonitorSmartTest, ALogFileThatCannotBeOpenedShowsBox7WhileTheWatchdogKeep
     EXPECT_EQ(m_dlg->m_calls.size(), count);
 }
 
+// A box from the poll may stay open for minutes: the records the poll reported before it are in
+// the log meanwhile, not kept for the poll's end.
+TEST_F(MonitorSmartTest, TheRecordsBeforeABoxOfThePollAreInTheLogWhileItIsOpen) {
+    ::setenv("QV_PROGRAM_DIR", m_state.file("missing").c_str(), 1);
+    SetSetting("SMART", "Logfile", "1");
+    ASSERT_TRUE(m_board->EditAttribute(0, 5, AttributeField::Current, 1));
+    Start(true);
+    AnswerNextBox(5500); // disk 0's, before its record
+    std::size_t whileOpen = 0;
+    qv::window::ScriptNextModal([&](CDialog& box) { // disk 1's
+        whileOpen = SmartRecords().size();
+        qv::window::PressButton(box, 5500);
+    });
+    PollOnce();
+    EXPECT_EQ(whileOpen, 1u) << "disk 0's record";
+    EXPECT_EQ(SmartRecords().size(), 1u);
+}
+
 // The installation's sample rules pass the simulated board's healthy disks and catch what they
 // name: 55 degrees on disk 0, a pending sector on disk 1.
 TEST_F(MonitorSmartTest, TheSampleRulesPassHealthyDisksAndCatchTheirCases) {

@@ -98,15 +98,21 @@ TEST(EventLogHeld, RecordsBehindALockCostOneWaitNotOneEach) {
     }
 }
 
-TEST_F(EventLogHeldTest, RecordsSurviveTheKillOfTheirWriter) {
-    qv::test::ChildProcess writer({"qvtest_eventlog_killed_writer", "20"}, qv::test::ChildOptions{});
-    ASSERT_TRUE(writer.Started());
-    ASSERT_EQ(writer.Wait(60000), -1);
-    ASSERT_EQ(writer.EndSignal(), SIGKILL);
-    const auto logged = Logged();
-    ASSERT_EQ(logged.size(), 20u);
-    for (std::size_t i = 0; i < logged.size(); ++i)
-        EXPECT_EQ(logged[i], std::make_pair(static_cast<std::int64_t>(i + 1), static_cast<DWORD>(i)));
+// Also the records of a batch once it ended, as the monitor's poll ends its batch.
+TEST(EventLogHeld, RecordsSurviveTheKillOfTheirWriter) {
+    for (const char* mode : {"", "batch"}) {
+        SCOPED_TRACE(*mode ? "in a batch" : "one by one");
+        const qv::test::TempStateDir state;
+        qv::test::ChildProcess writer({"qvtest_eventlog_killed_writer", "20", mode},
+                                      qv::test::ChildOptions{});
+        ASSERT_TRUE(writer.Started());
+        ASSERT_EQ(writer.Wait(60000), -1);
+        ASSERT_EQ(writer.EndSignal(), SIGKILL);
+        const auto logged = Logged();
+        ASSERT_EQ(logged.size(), 20u);
+        for (std::size_t i = 0; i < logged.size(); ++i)
+            EXPECT_EQ(logged[i], std::make_pair(static_cast<std::int64_t>(i + 1), static_cast<DWORD>(i)));
+    }
 }
 
 // What a flush has put on the disk is in the log file itself, not only in its WAL: a copy of the

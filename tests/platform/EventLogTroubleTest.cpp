@@ -1,5 +1,6 @@
 // Records the log cannot take now are kept, in order, and written once it can: a full disk (a
-// small tmpfs of the test's own), a log damaged in place while its connection is open, and more
+// small tmpfs of the test's own), a log damaged in place while its connection is open (also before
+// a batch's end), and more
 // records than can be kept (one record then says how many were lost).
 #include "platform/EventLog.h"
 #include "platform/EventLogReader.h"
@@ -17,7 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -27,27 +28,16 @@ using qv::EventLogReader;
 using qv::EventRecord;
 using Status = qv::EventLogReader::Status;
 
+using qv::test::FileContent;
+using qv::test::LoggedCodes;
 using qv::test::ReadAllRecords;
 using qv::test::ReportCode;
-
-// The codes of the records, oldest first.
-std::vector<DWORD> Codes(const std::vector<EventRecord>& records) {
-    std::vector<DWORD> codes;
-    for (const EventRecord& r : records)
-        codes.push_back(r.eventId - 0xC0000000u);
-    return codes;
-}
 
 std::vector<DWORD> Range(DWORD first, DWORD last) {
     std::vector<DWORD> codes;
     for (DWORD code = first; code <= last; ++code)
         codes.push_back(code);
     return codes;
-}
-
-std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class EventLogTroubleTest : public qv::test::StateDirTest {};
@@ -78,36 +68,48 @@ TEST_F(EventLogTroubleTest, AFullDiskKeepsTheRecordsAndWritesThemWhenThereIsSpac
     ASSERT_EQ(::unlink(filler.c_str()), 0);
     EXPECT_TRUE(qv::FlushEventLog());
     EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
-    EXPECT_EQ(Codes(ReadAllRecords()), Range(1, 301)) << "every record, in order";
+    EXPECT_EQ(LoggedCodes(), Range(1, 301)) << "every record, in order";
     ::setenv("QV_STATE_DIR", m_state.path().c_str(), 1);
 }
 
 // Noise over the first pages of the log while the writer keeps it open: nothing more is written
 // into the damaged file, which stays as it was found; the records wait and go to the log made anew
-// once the operator removed the damaged one.
-TEST_F(EventLogTroubleTest, ALogDamagedInPlaceIsNoticedAndItsRecordsWait) {
-    ASSERT_TRUE(ReportCode(1));
-    ASSERT_TRUE(qv::FlushEventLog());
-    qv::eventlog::EventLogWriter::Instance().WaitForDisk();
-    qv::TakeEventLogHealth();
-    const std::string path = m_state.file("eventlog.db");
-    {
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        file << std::string(8192, 'Z');
+// once the operator removed the damaged one. So do the records of a batch that ends after the
+// damage.
+TEST(EventLogTrouble, ALogDamagedInPlaceIsNoticedAndItsRecordsWait) {
+    for (const bool inBatch : {false, true}) {
+        SCOPED_TRACE(inBatch ? "a batch ended after the damage" : "records reported after the damage");
+        const qv::test::TempStateDir state;
+        ASSERT_TRUE(ReportCode(1));
+        ASSERT_TRUE(qv::FlushEventLog());
+        qv::WaitForEventLogDisk();
+        qv::TakeEventLogHealth();
+        const std::string path = state.file("eventlog.db");
+        std::optional<qv::EventLogBatch> batch;
+        if (inBatch) {
+            batch.emplace();
+            ASSERT_TRUE(ReportCode(2));
+            ASSERT_TRUE(ReportCode(3));
+        }
+        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << std::string(8192, 'Z');
+        const std::string damaged = FileContent(path);
+
+        if (inBatch) {
+            batch.reset();
+        } else {
+            EXPECT_FALSE(ReportCode(2));
+            EXPECT_FALSE(ReportCode(3));
+        }
+        EXPECT_FALSE(qv::FlushEventLog());
+        EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Failing);
+        EXPECT_TRUE(FileContent(path) == damaged) << "the damaged file was changed";
+
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
+        EXPECT_TRUE(qv::FlushEventLog());
+        EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
+        EXPECT_EQ(LoggedCodes(), (std::vector<DWORD>{2, 3}));
     }
-    const std::string damaged = Content(path);
-
-    EXPECT_FALSE(ReportCode(2));
-    EXPECT_FALSE(ReportCode(3));
-    EXPECT_FALSE(qv::FlushEventLog());
-    EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Failing);
-    EXPECT_TRUE(Content(path) == damaged) << "the damaged file was changed";
-
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(path + suffix);
-    EXPECT_TRUE(qv::FlushEventLog());
-    EXPECT_EQ(qv::TakeEventLogHealth(), EventLogHealth::Good);
-    EXPECT_EQ(Codes(ReadAllRecords()), (std::vector<DWORD>{2, 3}));
 }
 
 // A damage found only by the flush's look, with no record reported meanwhile, is told as well.
@@ -161,7 +163,7 @@ TEST_F(EventLogTroubleTest, AnotherProcessClosingTheLogLeavesTheWriterItsWal) {
     const std::string shell = "sqlite3 '" + m_state.file("eventlog.db") + "' 'BEGIN IMMEDIATE; COMMIT;'";
     ASSERT_EQ(std::system(shell.c_str()), 0);
     ASSERT_TRUE(ReportCode(2));
-    EXPECT_EQ(Codes(ReadAllRecords()), (std::vector<DWORD>{1, 2}));
+    EXPECT_EQ(LoggedCodes(), (std::vector<DWORD>{1, 2}));
 }
 
 } // namespace
