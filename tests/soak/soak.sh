@@ -9,9 +9,9 @@
 #   - write locks of 3 to 10 s on eventlog.db and registry.db in turn (the sqlite3 shell), one
 #     every 20 s.
 # Checked at the end: no watchdog expiry and a reload at least every 2.5 s; RSS, open files and
-# threads flat after the first minute (or the middle sample of a shorter run); the metrics file
-# never older than 2 s; every injected failure's error record in the event log, once and in
-# order; qvwatch ends with 0 on SIGTERM. Every process it starts is stopped by its PID.
+# threads flat after a warm-up (a third of the run, at least a minute, or the middle sample of a
+# shorter run); the metrics file never older than 2 s; every injected failure's error record in
+# the event log, once and in order; qvwatch ends with 0 on SIGTERM. Every process it starts is stopped by its PID.
 #
 # usage: tests/soak/soak.sh [SECONDS] [--no-x] [BUILD_DIR]     (default 300 s, build)
 set -euo pipefail
@@ -183,8 +183,12 @@ cat "$state/samples.txt"
 [ "$gap" -le 2500 ] || fail "a gap of $gap ms between two watchdog reloads"
 [ "$oldest" -le 2000 ] || fail "the metrics file was $oldest ms old"
 
-# Flat after the first minute: the sample at 60 s (in a shorter run the middle one) against the last.
-reference="$(awk '$1 >= 60 { print; exit }' "$state/samples.txt")"
+# Flat after a warm-up: the sample at a third of the run, at least at 60 s (in a shorter run the
+# middle one), against the last. What a process makes at first use comes in its first minutes
+# (Qt's pool threads, each with its eventfd, and connections a thread opens when it first needs
+# them), and a leak keeps growing after them.
+warm=$((seconds / 3 > 60 ? seconds / 3 : 60))
+reference="$(awk -v warm="$warm" '$1 >= warm { print; exit }' "$state/samples.txt")"
 [ -n "$reference" ] || reference="$(awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }' "$state/samples.txt")"
 read -r _ rss0 fds0 threads0 <<<"$reference"
 read -r _ rss1 fds1 threads1 <<<"$(tail -1 "$state/samples.txt")"
