@@ -11,7 +11,8 @@
 # Checked at the end: no watchdog expiry and a reload at least every 2.5 s; RSS, open files and
 # threads flat after a warm-up (a third of the run, at least a minute, or the middle sample of a
 # shorter run); the metrics file never older than 2 s; every injected failure's error record in
-# the event log, once and in order; qvwatch ends with 0 on SIGTERM. Every process it starts is stopped by its PID.
+# the event log, once and in order; qvwatch ends with 0 on SIGTERM. Every process it starts is
+# stopped by its PID.
 #
 # usage: tests/soak/soak.sh [SECONDS] [--no-x] [BUILD_DIR]     (default 300 s, build)
 set -euo pipefail
