@@ -2,6 +2,7 @@
 
 #include "monitor/MetricsText.h"
 #include "platform/SystemLog.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <stdio.h> // renameat2
@@ -30,19 +31,6 @@ std::string OneLine(const std::string& text) {
         }
     }
     return out;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Puts the file at temporary in place of the one at path, in one step for a reader. The names are

@@ -1,6 +1,7 @@
 #include "platform/BoundedLog.h"
 
 #include "platform/StateDir.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,19 +15,6 @@ namespace qv {
 namespace {
 
 constexpr int kAttempts = 5;
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool ReadAll(int fd, std::string& text) {
     char buffer[16384];
