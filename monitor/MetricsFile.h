@@ -31,8 +31,9 @@ private:
         int fd = -1;
         ino_t inode = 0;
         dev_t device = 0;
+        off_t size = 0; // as last seen or written
     };
-    bool StillOurs() const;
+    bool StillOurs();
     bool Adopt(const std::string& name, Kept& kept);
     void Close(bool removeSpare);
 

@@ -38,6 +38,7 @@ public:
     MetricsWriter(const MetricsWriter&) = delete;
     MetricsWriter& operator=(const MetricsWriter&) = delete;
 
+    // From one thread (the window thread).
     void Offer(const std::string& path, const MetricsSnapshot& snapshot);
     // At the monitor's end: once what was offered is written, the file's spare is removed, so
     // nothing but the file stays in its folder (waits at most a moment).

@@ -236,6 +236,18 @@ TEST_F(MetricsWriterTest, TheFileAndItsSpareTakeTurnsAndAreMadeAnewWhenDisturbed
     EXPECT_EQ(ReadFile(path), "eight\n");
 }
 
+// A text goes over the spare's old one, which may be longer (a spare an earlier run left, the text
+// before last) or as long: every file read holds the text written and nothing after it.
+TEST_F(MetricsWriterTest, EachTextIsTheWholeFileWhateverTheSpareHeldBefore) {
+    const std::string path = m_state.file("qv3820.prom");
+    std::ofstream(m_state.path() + "/.qv3820.prom.spare") << "a spare left by an earlier run, long\n";
+    qv::monitor::MetricsFile file;
+    for (const char* text : {"1\n", "22\n", "a longer text\n", "333\n", "4444\n", "4444\n", "5\n", "\n"}) {
+        ASSERT_EQ(file.Write(path, text), "");
+        EXPECT_EQ(ReadFile(path), text);
+    }
+}
+
 // Something other than a file at the name (a folder, a symbolic link an administrator made) is
 // left as it is and told, instead of being moved aside under a hidden name or replaced.
 TEST_F(MetricsWriterTest, WhatIsNotAFileAtTheNameIsLeftAlone) {
