@@ -60,7 +60,7 @@ void MetricsFile::Close(bool removeSpare) {
 }
 
 bool MetricsFile::StillOurs() {
-    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device) &&
+    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device, &m_live.size) &&
            SameFile(m_spare, m_other.inode, m_other.device, &m_other.size);
 }
 
@@ -74,7 +74,7 @@ bool MetricsFile::Adopt(const std::string& name, Kept& kept) {
         ::close(fd);
         return false;
     }
-    kept = Kept{fd, st.st_ino, st.st_dev, st.st_size};
+    kept = Kept{fd, st.st_ino, st.st_dev, st.st_size, {}};
     return true;
 }
 
@@ -86,10 +86,19 @@ std::string MetricsFile::Write(const std::string& path, const std::string& text)
         m_spare = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".spare";
         m_exchangeWorks = true;
     }
-    if (m_exchangeWorks && StillOurs() && WriteWhole(m_other.fd, m_other.size, text) &&
-        ::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
-        std::swap(m_live, m_other);
-        return {};
+    if (m_exchangeWorks && StillOurs()) {
+        // The text the file holds (an idle monitor's, poll after poll): written over itself, which
+        // a reader cannot see half done, as every byte stays what it was, while the file is still
+        // rewritten (its time is how a collector tells the monitor runs). No exchange needed.
+        if (text == m_live.text && m_live.size == static_cast<off_t>(text.size()) &&
+            WriteWhole(m_live.fd, m_live.size, text))
+            return {};
+        if (WriteWhole(m_other.fd, m_other.size, text) &&
+            ::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
+            m_other.text = text;
+            std::swap(m_live, m_other);
+            return {};
+        }
     }
     // The way of a fresh file, then the file and a spare taken up for the next time.
     Close(false);
@@ -102,9 +111,11 @@ std::string MetricsFile::Write(const std::string& path, const std::string& text)
         ::close(fd);
     if (fd < 0 || !Adopt(m_spare, m_other) || !WriteWhole(m_other.fd, m_other.size, text))
         Close(true);
-    else if (::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0)
+    else if (::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
         std::swap(m_live, m_other); // the two whole, and the exchange proved to work here
-    else {
+        m_live.text = text;
+        m_other.text = text;
+    } else {
         m_exchangeWorks = false; // this file system cannot: fresh files from now on
         Close(true);
     }

@@ -11,6 +11,7 @@
 #include "platform/window/ModalScript.h"
 #include "tests/support/SyslogSink.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -246,6 +247,39 @@ TEST_F(MetricsWriterTest, EachTextIsTheWholeFileWhateverTheSpareHeldBefore) {
         ASSERT_EQ(file.Write(path, text), "");
         EXPECT_EQ(ReadFile(path), text);
     }
+}
+
+// An idle monitor's text, the same poll after poll, is still written every time (a collector
+// tells a dead monitor by the file's age), over itself: the file keeps its place; a text that
+// differs goes by the spare again, and what someone wrote into the file is written over.
+TEST_F(MetricsWriterTest, TheSameTextIsWrittenOverItselfAndStillRenewsTheFile) {
+    const std::string path = m_state.file("qv3820.prom");
+    qv::monitor::MetricsFile file;
+    const auto stat = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st;
+    };
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    const ino_t kept = stat().st_ino;
+    for (int poll = 0; poll < 3; ++poll) {
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        ASSERT_EQ(file.Write(path, "idle\n"), "");
+        EXPECT_EQ(stat().st_ino, kept) << "no exchange for the same text";
+        EXPECT_GT(stat().st_mtim.tv_sec, 1000000000) << "the file was not written";
+        EXPECT_EQ(ReadFile(path), "idle\n");
+    }
+    std::ofstream(path, std::ios::in | std::ios::out) << "IDLE";
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    EXPECT_EQ(ReadFile(path), "idle\n");
+    ASSERT_EQ(file.Write(path, "busy\n"), "");
+    EXPECT_NE(stat().st_ino, kept);
+    EXPECT_EQ(ReadFile(path), "busy\n");
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    EXPECT_EQ(stat().st_ino, kept);
+    EXPECT_EQ(ReadFile(path), "idle\n");
 }
 
 // Something other than a file at the name (a folder, a symbolic link an administrator made) is
