@@ -59,9 +59,12 @@ void MetricsFile::Close(bool removeSpare) {
     }
 }
 
-bool MetricsFile::StillOurs() {
-    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device, &m_live.size) &&
-           SameFile(m_spare, m_other.inode, m_other.device, &m_other.size);
+bool MetricsFile::LiveStillOurs() {
+    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device, &m_live.size);
+}
+
+bool MetricsFile::SpareStillOurs() {
+    return SameFile(m_spare, m_other.inode, m_other.device, &m_other.size);
 }
 
 // Opens the regular file at name (never through a link) as one of the two kept.
@@ -86,14 +89,14 @@ std::string MetricsFile::Write(const std::string& path, const std::string& text)
         m_spare = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".spare";
         m_exchangeWorks = true;
     }
-    if (m_exchangeWorks && StillOurs()) {
+    if (m_exchangeWorks && LiveStillOurs()) {
         // The text the file holds (an idle monitor's, poll after poll): written over itself, which
         // a reader cannot see half done, as every byte stays what it was, while the file is still
-        // rewritten (its time is how a collector tells the monitor runs). No exchange needed.
+        // rewritten (its time is how a collector tells the monitor runs). The spare is not touched.
         if (text == m_live.text && m_live.size == static_cast<off_t>(text.size()) &&
             WriteWhole(m_live.fd, m_live.size, text))
             return {};
-        if (WriteWhole(m_other.fd, m_other.size, text) &&
+        if (SpareStillOurs() && WriteWhole(m_other.fd, m_other.size, text) &&
             ::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
             m_other.text = text;
             std::swap(m_live, m_other);

@@ -35,7 +35,9 @@ private:
         off_t size = 0;   // as last seen or written
         std::string text; // as written, while kept
     };
-    bool StillOurs();
+    // The names still lead to the files kept (their sizes noted).
+    bool LiveStillOurs();
+    bool SpareStillOurs();
     bool Adopt(const std::string& name, Kept& kept);
     void Close(bool removeSpare);
 
