@@ -13,13 +13,20 @@
 namespace qv::monitor {
 namespace {
 
-bool SameFile(const std::string& name, ino_t inode, dev_t device) {
+// True when name is still the regular file kept; its size is noted, so a write knows whether it
+// must cut the file.
+bool SameFile(const std::string& name, ino_t inode, dev_t device, off_t* size = nullptr) {
     struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == inode &&
-           st.st_dev == device;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != inode || st.st_dev != device)
+        return false;
+    if (size)
+        *size = st.st_size;
+    return true;
 }
 
-bool WriteWhole(int fd, const std::string& text) {
+// Writes text over the file from its start. The file is cut only when it was longer: a truncate
+// to the same size still costs ext4 a pass over the file's pages and extents, every poll.
+bool WriteWhole(int fd, off_t& size, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
@@ -29,7 +36,11 @@ bool WriteWhole(int fd, const std::string& text) {
             return false;
         done += static_cast<std::size_t>(n);
     }
-    return ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    const off_t length = static_cast<off_t>(text.size());
+    if (size > length && ::ftruncate(fd, length) != 0)
+        return false;
+    size = length;
+    return true;
 }
 
 } // namespace
@@ -48,9 +59,12 @@ void MetricsFile::Close(bool removeSpare) {
     }
 }
 
-bool MetricsFile::StillOurs() const {
-    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device) &&
-           SameFile(m_spare, m_other.inode, m_other.device);
+bool MetricsFile::LiveStillOurs() {
+    return m_live.fd >= 0 && m_other.fd >= 0 && SameFile(m_path, m_live.inode, m_live.device, &m_live.size);
+}
+
+bool MetricsFile::SpareStillOurs() {
+    return SameFile(m_spare, m_other.inode, m_other.device, &m_other.size);
 }
 
 // Opens the regular file at name (never through a link) as one of the two kept.
@@ -63,7 +77,7 @@ bool MetricsFile::Adopt(const std::string& name, Kept& kept) {
         ::close(fd);
         return false;
     }
-    kept = Kept{fd, st.st_ino, st.st_dev};
+    kept = Kept{fd, st.st_ino, st.st_dev, st.st_size, {}};
     return true;
 }
 
@@ -75,10 +89,19 @@ std::string MetricsFile::Write(const std::string& path, const std::string& text)
         m_spare = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".spare";
         m_exchangeWorks = true;
     }
-    if (m_exchangeWorks && StillOurs() && WriteWhole(m_other.fd, text) &&
-        ::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
-        std::swap(m_live, m_other);
-        return {};
+    if (m_exchangeWorks && LiveStillOurs()) {
+        // The text the file holds (an idle monitor's, poll after poll): written over itself, which
+        // a reader cannot see half done, as every byte stays what it was, while the file is still
+        // rewritten (its time is how a collector tells the monitor runs). The spare is not touched.
+        if (text == m_live.text && m_live.size == static_cast<off_t>(text.size()) &&
+            WriteWhole(m_live.fd, m_live.size, text))
+            return {};
+        if (SpareStillOurs() && WriteWhole(m_other.fd, m_other.size, text) &&
+            ::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
+            m_other.text = text;
+            std::swap(m_live, m_other);
+            return {};
+        }
     }
     // The way of a fresh file, then the file and a spare taken up for the next time.
     Close(false);
@@ -89,11 +112,13 @@ std::string MetricsFile::Write(const std::string& path, const std::string& text)
     const int fd = ::open(m_spare.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0)
         ::close(fd);
-    if (fd < 0 || !Adopt(m_spare, m_other) || !WriteWhole(m_other.fd, text))
+    if (fd < 0 || !Adopt(m_spare, m_other) || !WriteWhole(m_other.fd, m_other.size, text))
         Close(true);
-    else if (::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0)
+    else if (::renameat2(AT_FDCWD, m_spare.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
         std::swap(m_live, m_other); // the two whole, and the exchange proved to work here
-    else {
+        m_live.text = text;
+        m_other.text = text;
+    } else {
         m_exchangeWorks = false; // this file system cannot: fresh files from now on
         Close(true);
     }

@@ -4,6 +4,7 @@
 // exchanged in one step (renameat2 RENAME_EXCHANGE), so the file is always whole for a reader
 // and the old text becomes the next spare. No file is made or removed while the names stay ours,
 // where a new temporary file each time cost the file system an inode and its pages every second.
+// A text the file holds already (an idle monitor's) is written over itself, without an exchange.
 //
 // A reader that keeps the file open into the next poll may see that poll's text in it; the
 // collectors read a file at once. Whenever the names are no longer the files kept (removed,
@@ -31,8 +32,12 @@ private:
         int fd = -1;
         ino_t inode = 0;
         dev_t device = 0;
+        off_t size = 0;   // as last seen or written
+        std::string text; // as written, while kept
     };
-    bool StillOurs() const;
+    // The names still lead to the files kept (their sizes noted).
+    bool LiveStillOurs();
+    bool SpareStillOurs();
     bool Adopt(const std::string& name, Kept& kept);
     void Close(bool removeSpare);
 

@@ -234,15 +234,23 @@ constexpr Group kGroupTable[] = {
 
 const std::string& MetricsFormatter::Format(const MetricsSnapshot& snapshot) {
     static_assert(std::size(kGroupTable) == kGroups);
-    m_text.clear();
+    bool changed = !m_formatted;
     for (std::size_t g = 0; g < kGroups; ++g) {
-        std::string& text = m_groups[g];
-        if (!m_formatted || !kGroupTable[g].same(snapshot, m_last)) {
-            text.clear();
-            Exposition e(text);
-            kGroupTable[g].format(e, snapshot);
+        if (m_formatted && kGroupTable[g].same(snapshot, m_last))
+            continue;
+        // A part that differs may still read the same (the seconds since the reload, rounded).
+        m_scratch.clear();
+        Exposition e(m_scratch);
+        kGroupTable[g].format(e, snapshot);
+        if (m_scratch != m_groups[g]) {
+            m_groups[g].swap(m_scratch);
+            changed = true;
         }
-        m_text += text;
+    }
+    if (changed) {
+        m_text.clear();
+        for (const std::string& text : m_groups)
+            m_text += text;
     }
     m_last = snapshot;
     m_formatted = true;

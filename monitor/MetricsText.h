@@ -23,7 +23,8 @@ private:
     std::array<std::string, kGroups> m_groups;
     MetricsSnapshot m_last;
     bool m_formatted = false;
-    std::string m_text;
+    std::string m_text;    // the groups' texts, joined again only when one of them changed
+    std::string m_scratch; // a group formatted anew
 };
 
 // A label value as the format writes it: backslash, double quote and line feed escaped; other

@@ -93,11 +93,18 @@ std::string WriteMetricsFile(const std::string& path, const std::string& text) {
 MetricsWriter::MetricsWriter(ReportFunction report) : m_report(report ? std::move(report) : ToSyslog) {}
 
 void MetricsWriter::Offer(const std::string& path, const MetricsSnapshot& snapshot) {
-    std::lock_guard lock(m_mutex);
-    const bool queued = m_next.has_value(); // a job to write it is queued already
-    m_next.emplace(path, snapshot);
-    if (!queued && !m_worker.Post([this] { WriteNext(); }))
+    bool queued = false; // a job to write it is queued already
+    {
+        std::lock_guard lock(m_mutex);
+        queued = m_next.has_value();
+        m_next.emplace(path, snapshot);
+    }
+    // Posted outside the lock, so the writer woken does not at once wait for this thread. Only the
+    // window thread offers, and only a job posted takes m_next: no other job can come between.
+    if (!queued && !m_worker.Post([this] { WriteNext(); })) {
+        std::lock_guard lock(m_mutex);
         m_next.reset();
+    }
 }
 
 // On the worker's thread: the latest snapshot offered, the ones before it replaced unwritten.

@@ -1,8 +1,9 @@
 #pragma once
 // Writes the metrics file on a thread of its own, so that a slow or hung folder never holds the
 // poll: Offer hands the poll's snapshot over and returns at once; a snapshot not yet written when
-// the next one comes is replaced by it. Each write goes to a temporary file in the file's folder,
-// which is then renamed over the file, so a reader sees the old file or the new one, never half.
+// the next one comes is replaced by it. Each write goes through MetricsFile (the text into a kept
+// spare, exchanged with the file; a text the file holds already, written over itself), so a
+// reader sees the old text or the new one, never half.
 //
 // The name must be an absolute path ending in ".prom" (what the node exporter's textfile collector
 // reads), so a setting cannot make the monitor replace some other file. A name refused or a file
@@ -38,6 +39,7 @@ public:
     MetricsWriter(const MetricsWriter&) = delete;
     MetricsWriter& operator=(const MetricsWriter&) = delete;
 
+    // From one thread (the window thread).
     void Offer(const std::string& path, const MetricsSnapshot& snapshot);
     // At the monitor's end: once what was offered is written, the file's spare is removed, so
     // nothing but the file stays in its folder (waits at most a moment).

@@ -13,7 +13,7 @@ void StoreNotices::Poll(const std::function<void(const char*)>& notice) {
 }
 
 // The settings' key is looked up in a snapshot of its own, which, like the poll's, is answered
-// from what it read before while no other connection committed.
+// from what it read before while no other connection committed; so is the count of its keys.
 void StoreNotices::PollSettings(const std::function<void(const char*)>& notice) {
     StoreProblem problem;
     if (TakeStoreFailure(&problem) != ERROR_SUCCESS) {
@@ -31,7 +31,7 @@ void StoreNotices::PollSettings(const std::function<void(const char*)>& notice) 
     LONG presence = ERROR_SUCCESS;
     {
         const RegistryReadScope snapshot;
-        presence = SettingsPresence();
+        presence = m_presence.Get([] { return SettingsPresence(); });
     }
     if (presence == ERROR_FILE_NOT_FOUND && !m_settingsMissing) {
         m_settingsMissing = true;

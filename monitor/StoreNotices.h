@@ -6,6 +6,7 @@
 // that it is over. Settings that cannot be read count as off meanwhile, and the records are kept
 // by the event log; the poll and the watchdog reload go on throughout.
 #include "platform/EventLog.h"
+#include "settings/SettingsMemo.h"
 
 #include <functional>
 
@@ -22,6 +23,7 @@ private:
 
     bool m_storeFailing = false;
     bool m_settingsMissing = false;
+    SettingsMemo<LONG> m_presence; // whether the settings are there, while the store is the same
     EventLogHealth m_eventLog = EventLogHealth::Good; // Good, Full or Failing
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/SystemLog.h"
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,23 @@
 #include <system_error>
 
 namespace qv {
+namespace {
+
+// The process's id, set anew in a fork's child: every Post asks it, and getpid(2) is a system
+// call each time.
+pid_t& ProcessId() {
+    static pid_t pid = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { ProcessId() = ::getpid(); });
+        return ::getpid();
+    }();
+    return pid;
+}
+
+pid_t ThisProcess() {
+    return ProcessId();
+}
+
+} // namespace
 
 Worker::~Worker() {
     {
@@ -20,7 +38,7 @@ Worker::~Worker() {
     m_changed.notify_all();
     if (!m_thread)
         return;
-    if (m_pid == ::getpid())
+    if (m_pid == ThisProcess())
         m_thread->join();
     else
         (void)m_thread.release(); // a fork's child: the thread is its parent's, left alone
@@ -31,7 +49,7 @@ bool Worker::Post(std::function<void()> job) {
         const std::lock_guard lock(m_mutex);
         if (m_stop)
             return false;
-        if (!m_thread || m_pid != ::getpid()) { // none yet, or a fork's child, which has none
+        if (!m_thread || m_pid != ThisProcess()) { // none yet, or a fork's child, which has none
             if (m_thread)
                 (void)m_thread.release();
             m_queue.clear(); // a fork's child: its parent's jobs are not its own
@@ -43,7 +61,7 @@ bool Worker::Post(std::function<void()> job) {
                           std::string("no thread for background work: ") + e.what());
                 return false;
             }
-            m_pid = ::getpid();
+            m_pid = ThisProcess();
         }
         m_queue.push_back(std::move(job));
     }

@@ -15,9 +15,9 @@ std::optional<long long> ReadFile(const SysfsTree& sysfs, const std::string& fil
     return raw;
 }
 
-std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const char* suffix,
+std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const std::string& file,
                              std::string& unreadable) {
-    const std::optional<long long> raw = ReadFile(sysfs, s.base + suffix, unreadable);
+    const std::optional<long long> raw = ReadFile(sysfs, file, unreadable);
     if (!raw)
         return std::nullopt;
     return ChannelValue(*raw, s.temperature, s.scale, s.offset);
@@ -64,10 +64,15 @@ std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEnt
 void MoveSensor(HwmonSensor& s, const HwmonChip& chip) {
     s.chip = chip;
     s.base = chip.folder + "/" + s.input;
+    s.inputFile = s.base + "_input";
+    s.maxFile = s.base + "_max";
+    s.minFile = s.base + "_min";
+    s.alarmName = s.base + "_alarm";
+    s.chipHeldInPoll = 0;
 }
 
 bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable) {
-    const std::optional<long long> raw = ReadFile(sysfs, s.base + "_input", unreadable);
+    const std::optional<long long> raw = ReadFile(sysfs, s.inputFile, unreadable);
     if (!raw)
         return false;
     value = ChannelValue(*raw, s.temperature, s.scale, s.offset);
@@ -76,14 +81,14 @@ bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::st
 
 bool ReadLimits(const SysfsTree& sysfs, const HwmonSensor& s, int& upper, int& lower,
                 std::string& unreadable) {
-    const std::optional<int> max = s.max ? s.max : ChipLimit(sysfs, s, "_max", unreadable);
+    const std::optional<int> max = s.max ? s.max : ChipLimit(sysfs, s, s.maxFile, unreadable);
     if (!max)
         return false;
     if (s.temperature) {
         upper = *max;
         return true;
     }
-    const std::optional<int> min = s.min ? s.min : ChipLimit(sysfs, s, "_min", unreadable);
+    const std::optional<int> min = s.min ? s.min : ChipLimit(sysfs, s, s.minFile, unreadable);
     if (!min)
         return false;
     // A negative scale (a negative rail) turns the chip's limits round.
@@ -97,7 +102,7 @@ bool ReadFailing(const SysfsTree& sysfs, const HwmonSensor& s, bool& failing, st
     if (!ReadValue(sysfs, s, value, unreadable))
         return false;
     if (s.alarmFile) {
-        if (const std::optional<long long> alarm = ReadFile(sysfs, s.base + "_alarm", unreadable)) {
+        if (const std::optional<long long> alarm = ReadFile(sysfs, s.alarmName, unreadable)) {
             failing = *alarm != 0;
             return true;
         }

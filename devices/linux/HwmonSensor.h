@@ -19,18 +19,24 @@ struct HwmonSensor {
     HwmonChip chip;
     std::string input; // "in1"
     std::string base;  // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
+    // base's files, named once rather than at every read
+    std::string inputFile; // base_input
+    std::string maxFile;
+    std::string minFile;
+    std::string alarmName;
     double scale = 1.0;
     double offset = 0.0;
     std::optional<int> min; // from the description
     std::optional<int> max;
-    bool chipLimits = false; // the limits in force are the chip's files
-    bool alarmFile = false;  // and the chip has base_alarm
+    bool chipLimits = false;          // the limits in force are the chip's files
+    bool alarmFile = false;           // and the chip has base_alarm
+    unsigned long chipHeldInPoll = 0; // the sysfs poll stamp in which its chip was found in place
 };
 
 // The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.
 int ChannelValue(long long reading, bool temperature, double scale, double offset);
 
-// The chip found again under another number: base follows it.
+// The chip found again under another number: base and its files follow it.
 void MoveSensor(HwmonSensor& s, const HwmonChip& chip);
 
 // Finds the chip and checks the files the channel needs; nullopt with the reason in fault.

@@ -122,8 +122,19 @@ bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) con
 }
 
 bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
-    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip))
+    // Within a poll the chip's name and link read the same at every call: checked once, for
+    // every channel of the chip.
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (!afterFailedRead && poll != 0 && s.chipHeldInPoll == poll)
         return true;
+    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip)) {
+        for (auto& [channel, sensor] : m_sensors)
+            if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name &&
+                sensor.chip.device == s.chip.device)
+                sensor.chipHeldInPoll = poll;
+        return true;
+    }
+    s.chipHeldInPoll = 0;
     const std::optional<HwmonChip> same = FindSameChip(m_sysfs, s.chip);
     const std::string which = "chip " + s.chip.name + " (" + s.chip.device.value_or("no device") + ")";
     if (!same) {

@@ -7,8 +7,9 @@
 #include "StableName.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <sstream>
 
 namespace qv::hw {
 namespace {
@@ -27,11 +28,18 @@ std::optional<IoCounts> ReadIoCounts(const SysfsTree& sysfs, const std::string& 
     const std::optional<std::string> text = sysfs.ReadText("block/" + disk + "/stat");
     if (!text)
         return std::nullopt;
-    std::istringstream in(*text);
+    // Fields apart by blanks, read without a stream: the file is read every poll.
     std::uint64_t field[9] = {};
-    for (std::uint64_t& f : field)
-        if (!(in >> f))
+    const char* at = text->data();
+    const char* end = at + text->size();
+    for (std::uint64_t& f : field) {
+        while (at < end && (*at == ' ' || *at == '\t'))
+            ++at;
+        const auto [stop, ec] = std::from_chars(at, end, f);
+        if (ec != std::errc())
             return std::nullopt;
+        at = stop;
+    }
     return IoCounts{field[0] + field[4], field[8]};
 }
 

@@ -2,104 +2,173 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace qv::hw {
-
-void SysfsTree::EndPoll() const {
-    if (m_pollDepth > 0 && --m_pollDepth == 0)
-        ForgetPoll();
-}
-
-void SysfsTree::ForgetPoll() const {
-    m_texts.clear();
-    m_exists.clear();
-    m_lists.clear();
-    m_links.clear();
-}
-
 namespace {
 
-constexpr std::size_t kMaxKept = 256;
+constexpr std::size_t kMaxKept = 256; // a bound for a caller asking ever new paths
 
-// Inside a poll, what was asked of a path before, else asked now (and kept while the poll lasts).
+// What makes a kept file of a watched folder stale: its name removed or given to another file, or
+// the folder itself removed or moved.
+constexpr std::uint32_t kWatchMask = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// Inside a poll (poll != 0), what was asked of a path in it, else asked now and kept for it.
 template <class Map, class Ask>
-auto OncePerPoll(int depth, Map& map, const std::string& relative, Ask ask) -> typename Map::mapped_type {
-    if (depth == 0)
+auto OncePerPoll(unsigned long poll, Map& map, const std::string& relative, Ask ask) {
+    if (poll == 0)
         return ask();
-    if (const auto it = map.find(relative); it != map.end())
-        return it->second;
-    return map.emplace(relative, ask()).first->second;
+    if (map.size() >= kMaxKept && map.find(relative) == map.end())
+        map.clear();
+    auto& answer = map[relative];
+    if (answer.poll != poll) {
+        answer.value = ask();
+        answer.poll = poll;
+    }
+    return answer.value;
 }
 
 } // namespace
 
+SysfsTree::~SysfsTree() {
+    DropAll();
+}
+
+void SysfsTree::BeginPoll() const {
+    if (m_pollDepth++ == 0) {
+        ForgetPoll();
+        NoteChanges();
+    }
+}
+
+void SysfsTree::EndPoll() const {
+    if (m_pollDepth > 0)
+        --m_pollDepth;
+}
+
 bool SysfsTree::Exists(const std::string& relative) const {
-    return OncePerPoll(m_pollDepth, m_exists, relative, [&] {
+    return OncePerPoll(PollStamp(), m_exists, relative, [&] {
         struct stat st {};
         return ::stat(Path(relative).c_str(), &st) == 0;
     });
 }
 
-SysfsTree::~SysfsTree() {
-    for (const auto& [path, fd] : m_descriptors)
-        ::close(fd);
+void SysfsTree::DropAll() const {
+    for (auto& [path, file] : m_files)
+        if (file.fd >= 0) {
+            ::close(file.fd);
+            file.fd = -1;
+        }
+    if (m_inotify >= 0)
+        ::close(m_inotify); // and with it every watch
+    m_inotify = -1;
+    m_watched.clear();
 }
 
-int SysfsTree::KeptDescriptor(const std::string& relative) const {
-    if (const auto it = m_descriptors.find(relative); it != m_descriptors.end()) {
-        struct stat st {};
-        if (::fstat(it->second, &st) == 0 && st.st_nlink > 0)
-            return it->second;
-        Drop(relative); // removed or replaced: the name may lead to another file now
+// Any event of a watched folder lets every kept file go: they are opened anew at their next read.
+// Such changes are rare (a chip's module reloaded, a recorded tree changed by a test).
+void SysfsTree::NoteChanges() const {
+    if (m_inotify < 0)
+        return;
+    alignas(inotify_event) char events[4096];
+    ssize_t n;
+    do
+        n = ::read(m_inotify, events, sizeof events);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    DropAll();
+}
+
+bool SysfsTree::Watch(const std::string& relative) const {
+    if (m_inotify == -2)
+        return false;
+    if (m_inotify == -1) {
+        m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inotify < 0) {
+            m_inotify = -2; // no instance to be had (a limit reached): link counts instead
+            return false;
+        }
     }
+    const std::size_t slash = relative.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    if (m_watched.count(folder))
+        return true;
+    const std::string path = folder.empty() ? m_root : Path(folder);
+    if (::inotify_add_watch(m_inotify, path.c_str(), kWatchMask) < 0)
+        return false;
+    m_watched.insert(std::move(folder));
+    return true;
+}
+
+int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
+    if (file.fd >= 0) {
+        struct stat st {};
+        if (file.watched || (::fstat(file.fd, &st) == 0 && st.st_nlink > 0))
+            return file.fd;
+        ::close(file.fd); // removed or replaced: the name may lead to another file now
+        file.fd = -1;
+    }
+    const bool watched = Watch(relative); // first, so a change after the open is seen
     const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    if (m_descriptors.size() >= kMaxKept) { // a bound for a caller reading ever new files
-        for (const auto& [path, kept] : m_descriptors)
-            ::close(kept);
-        m_descriptors.clear();
-    }
-    m_descriptors.emplace(relative, fd);
+    file.fd = fd;
+    file.watched = watched;
     return fd;
 }
 
-void SysfsTree::Drop(const std::string& relative) const {
-    if (const auto it = m_descriptors.find(relative); it != m_descriptors.end()) {
-        ::close(it->second);
-        m_descriptors.erase(it);
+std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& relative) const {
+    char buffer[4096];
+    ssize_t n = -1;
+    for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
+        const int fd = KeptDescriptor(file, relative);
+        if (fd < 0)
+            return std::nullopt;
+        do
+            n = ::pread(fd, buffer, sizeof buffer, 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) { // a device that went away: its name is looked up again
+            ::close(fd);
+            file.fd = -1;
+        }
     }
+    if (n < 0)
+        return std::nullopt;
+    std::size_t length = static_cast<std::size_t>(n);
+    if (const void* end = std::memchr(buffer, '\n', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - buffer);
+    while (length > 0 &&
+           (buffer[length - 1] == ' ' || buffer[length - 1] == '\r' || buffer[length - 1] == '\t'))
+        --length;
+    return std::string(buffer, length);
 }
 
 std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
-    return OncePerPoll(m_pollDepth, m_texts, relative, [&]() -> std::optional<std::string> {
-        char buffer[4096];
-        ssize_t n = -1;
-        for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-            const int fd = KeptDescriptor(relative);
-            if (fd < 0)
-                return std::nullopt;
-            do
-                n = ::pread(fd, buffer, sizeof buffer, 0);
-            while (n < 0 && errno == EINTR);
-            if (n < 0)
-                Drop(relative); // a device that went away: its name is looked up again
-        }
-        if (n < 0)
-            return std::nullopt;
-        std::string text(buffer, static_cast<std::size_t>(n));
-        if (const auto end = text.find('\n'); end != std::string::npos)
-            text.resize(end);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t'))
-            text.pop_back();
-        return text;
-    });
+    if (m_files.size() >= kMaxKept && m_files.find(relative) == m_files.end()) {
+        DropAll();
+        m_files.clear();
+    }
+    File& file = m_files[relative];
+    const unsigned long poll = PollStamp();
+    if (poll == 0) {
+        NoteChanges();
+        return ReadFile(file, relative);
+    }
+    if (file.text.poll != poll) {
+        file.text.value = ReadFile(file, relative);
+        file.text.poll = poll;
+    }
+    return file.text.value;
 }
 
 std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
@@ -128,7 +197,7 @@ bool SysfsTree::WriteText(const std::string& relative, const std::string& text) 
 }
 
 std::vector<std::string> SysfsTree::List(const std::string& relative) const {
-    return OncePerPoll(m_pollDepth, m_lists, relative, [&] {
+    return OncePerPoll(PollStamp(), m_lists, relative, [&] {
         std::vector<std::string> names;
         DIR* dir = ::opendir(Path(relative).c_str());
         if (!dir)
@@ -145,7 +214,7 @@ std::vector<std::string> SysfsTree::List(const std::string& relative) const {
 }
 
 std::optional<std::string> SysfsTree::LinkText(const std::string& relative) const {
-    return OncePerPoll(m_pollDepth, m_links, relative, [&]() -> std::optional<std::string> {
+    return OncePerPoll(PollStamp(), m_links, relative, [&]() -> std::optional<std::string> {
         char target[PATH_MAX];
         const ssize_t n = ::readlink(Path(relative).c_str(), target, sizeof target - 1);
         if (n <= 0)

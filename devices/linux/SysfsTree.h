@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qv::hw {
@@ -35,24 +36,45 @@ public:
     // read once in it, since the poll takes the board at one moment (its value checked against its
     // limits, then shown); a write forgets what was read. The board's calls are serialised, so
     // one poll at a time.
-    void BeginPoll() const { ++m_pollDepth; }
+    void BeginPoll() const;
     void EndPoll() const;
+    // Inside a poll, a number of its own that changes when what it read is forgotten (a write);
+    // 0 outside a poll. What a caller works out from the poll's answers holds while it is the same.
+    unsigned long PollStamp() const { return m_pollDepth > 0 ? m_poll : 0; }
 
 private:
-    void ForgetPoll() const;
+    template <class T> struct Answer {
+        unsigned long poll = 0; // the poll it was asked in
+        T value{};
+    };
     // A file read once is kept open and read again from its start, as the kernel's attribute
-    // files allow (a read gives the value of that moment), instead of being opened each time. A
-    // descriptor whose file is gone (no link left, or the read fails) is opened anew.
-    int KeptDescriptor(const std::string& relative) const;
-    void Drop(const std::string& relative) const;
+    // files allow (a read gives the value of that moment), instead of being opened each time.
+    struct File {
+        int fd = -1;
+        bool watched = false; // its folder was watched before it was opened
+        Answer<std::optional<std::string>> text;
+    };
+
+    void ForgetPoll() const { ++m_poll; }
+    std::optional<std::string> ReadFile(File& file, const std::string& relative) const;
+    int KeptDescriptor(File& file, const std::string& relative) const;
+    bool Watch(const std::string& relative) const;
+    void NoteChanges() const;
+    void DropAll() const;
 
     std::string m_root;
     mutable int m_pollDepth = 0;
-    mutable std::unordered_map<std::string, std::optional<std::string>> m_texts;
-    mutable std::unordered_map<std::string, bool> m_exists;
-    mutable std::unordered_map<std::string, std::vector<std::string>> m_lists;
-    mutable std::unordered_map<std::string, std::optional<std::string>> m_links;
-    mutable std::unordered_map<std::string, int> m_descriptors;
+    mutable unsigned long m_poll = 0;
+    mutable std::unordered_map<std::string, File> m_files;
+    mutable std::unordered_map<std::string, Answer<bool>> m_exists;
+    mutable std::unordered_map<std::string, Answer<std::vector<std::string>>> m_lists;
+    mutable std::unordered_map<std::string, Answer<std::optional<std::string>>> m_links;
+    // A kept file that is removed or replaced keeps its old text on an ordinary file system (a
+    // recorded tree; on sysfs a read of a removed attribute fails). The folders of the kept files
+    // are watched (inotify) for a name removed or replaced, looked at once a poll and at every
+    // read outside one; where a folder cannot be watched, each read asks the file's link count.
+    mutable int m_inotify = -1; // -1 not made yet (or given up after a change), -2 none to be had
+    mutable std::unordered_set<std::string> m_watched; // folders below the root
 };
 
 } // namespace qv::hw

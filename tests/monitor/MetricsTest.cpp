@@ -11,6 +11,7 @@
 #include "platform/window/ModalScript.h"
 #include "tests/support/SyslogSink.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -234,6 +235,51 @@ TEST_F(MetricsWriterTest, TheFileAndItsSpareTakeTurnsAndAreMadeAnewWhenDisturbed
     ASSERT_EQ(file.Write(path, "seven\n"), "");
     ASSERT_EQ(file.Write(path, "eight\n"), "");
     EXPECT_EQ(ReadFile(path), "eight\n");
+}
+
+// A text goes over the spare's old one, which may be longer (a spare an earlier run left, the text
+// before last) or as long: every file read holds the text written and nothing after it.
+TEST_F(MetricsWriterTest, EachTextIsTheWholeFileWhateverTheSpareHeldBefore) {
+    const std::string path = m_state.file("qv3820.prom");
+    std::ofstream(m_state.path() + "/.qv3820.prom.spare") << "a spare left by an earlier run, long\n";
+    qv::monitor::MetricsFile file;
+    for (const char* text : {"1\n", "22\n", "a longer text\n", "333\n", "4444\n", "4444\n", "5\n", "\n"}) {
+        ASSERT_EQ(file.Write(path, text), "");
+        EXPECT_EQ(ReadFile(path), text);
+    }
+}
+
+// An idle monitor's text, the same poll after poll, is still written every time (a collector
+// tells a dead monitor by the file's age), over itself: the file keeps its place; a text that
+// differs goes by the spare again, and what someone wrote into the file is written over.
+TEST_F(MetricsWriterTest, TheSameTextIsWrittenOverItselfAndStillRenewsTheFile) {
+    const std::string path = m_state.file("qv3820.prom");
+    qv::monitor::MetricsFile file;
+    const auto stat = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st;
+    };
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    const ino_t kept = stat().st_ino;
+    for (int poll = 0; poll < 3; ++poll) {
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        ASSERT_EQ(file.Write(path, "idle\n"), "");
+        EXPECT_EQ(stat().st_ino, kept) << "no exchange for the same text";
+        EXPECT_GT(stat().st_mtim.tv_sec, 1000000000) << "the file was not written";
+        EXPECT_EQ(ReadFile(path), "idle\n");
+    }
+    std::ofstream(path, std::ios::in | std::ios::out) << "IDLE";
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    EXPECT_EQ(ReadFile(path), "idle\n");
+    ASSERT_EQ(file.Write(path, "busy\n"), "");
+    EXPECT_NE(stat().st_ino, kept);
+    EXPECT_EQ(ReadFile(path), "busy\n");
+    ASSERT_EQ(file.Write(path, "idle\n"), "");
+    EXPECT_EQ(stat().st_ino, kept);
+    EXPECT_EQ(ReadFile(path), "idle\n");
 }
 
 // Something other than a file at the name (a folder, a symbolic link an administrator made) is

@@ -7,9 +7,13 @@
 #include "platform/window/MessagePump.h"
 #include "settings/CQV_Registry.h"
 #include "settings/StoreHealth.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SyslogSink.h"
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace qv::test;
 
@@ -199,30 +203,61 @@ TEST_F(MonitorPollTest, AnEventLogDamagedWhileRunningIsToldOnceAndItsRecordsWait
         EXPECT_EQ(record.eventId & 0xFFu, 1u) << "channel 1, +5.0V";
 }
 
-// The whole settings tree deleted while the monitor runs: every setting counts as off, and the
-// operator is told once that the settings are missing, and once when they are back.
+// The whole settings tree deleted while the monitor runs, by the monitor's own connection or by
+// another process (the settings tool): every setting counts as off, and the operator is told once
+// that the settings are missing, and once when they are back.
 TEST_F(MonitorPollTest, MissingSettingsAreToldOnceAndAgainWhenTheyAreBack) {
+    const auto qvreg = [this](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), "qvreg");
+        ChildProcess tool(argv, {}, m_state.file("qvreg.err"));
+        return tool.Wait(10000) == 0;
+    };
+    struct Way {
+        const char* by;
+        std::function<bool()> remove;
+        std::function<bool()> restore;
+    };
+    const Way ways[] = {
+        {"this process",
+         [] { return RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820") == ERROR_SUCCESS; },
+         [] {
+             CQV_Registry defaults;
+             defaults.CreateDefaultReg();
+             return true;
+         }},
+        {"another process",
+         [&] {
+             return qvreg({"delete", "HKEY_LOCAL_MACHINE\\SOFTWARE\\QV3820"});
+         },
+         [&] { return qvreg({"defaults"}); }},
+    };
     qv::test::SyslogSink syslog(m_state.path());
     Start(true);
     PollOnce();
-    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820"), ERROR_SUCCESS);
-    const auto reloads = Snapshot().watchdog.reloads;
-    for (int i = 0; i < 3; ++i)
-        PollOnce();
-    EXPECT_EQ(syslog.WaitFor("The monitor's settings are missing: ", 2000).size(), 1u) << "once per time";
-    ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
-    EXPECT_TRUE(m_dlg->m_dlgNotice.IsWindowVisible());
-    CString text;
-    m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
-    EXPECT_EQ(std::string(text), "No Settings.");
-    EXPECT_EQ(Snapshot().watchdog.reloads, reloads + 3) << "the poll went on";
-    EXPECT_TRUE(syslog.WaitFor("The settings store cannot be read", 200).empty())
-        << "the store itself is fine";
+    std::size_t times = 0; // the syslog keeps the lines of the ways before
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.by);
+        ++times;
+        ASSERT_TRUE(way.remove());
+        const auto reloads = Snapshot().watchdog.reloads;
+        for (int i = 0; i < 3; ++i)
+            PollOnce();
+        EXPECT_EQ(syslog.WaitFor("The monitor's settings are missing: ", 2000).size(), times)
+            << "once per time";
+        ASSERT_NE(m_dlg->m_dlgNotice.m_hWnd, 0u);
+        EXPECT_TRUE(m_dlg->m_dlgNotice.IsWindowVisible());
+        CString text;
+        m_dlg->m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, text);
+        EXPECT_EQ(std::string(text), "No Settings.");
+        EXPECT_EQ(Snapshot().watchdog.reloads, reloads + 3) << "the poll went on";
+        EXPECT_TRUE(syslog.WaitFor("The settings store cannot be read", 200).empty())
+            << "the store itself is fine";
 
-    CQV_Registry defaults;
-    defaults.CreateDefaultReg();
-    PollOnce();
-    EXPECT_EQ(syslog.WaitFor("The monitor's settings are back", 2000).size(), 1u);
+        ASSERT_TRUE(way.restore());
+        PollOnce();
+        EXPECT_EQ(syslog.WaitFor("The monitor's settings are back", 2000).size(), times);
+        m_dlg->m_dlgNotice.ShowWindow(SW_HIDE);
+    }
 }
 
 // Driver calls that fail at every poll for a monitored item (on a board, a chip input that cannot

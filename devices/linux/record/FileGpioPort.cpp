@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -15,10 +16,28 @@ bool IsPlainName(const std::string& s) {
     return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
 }
 
+// The number the file begins with (after blanks), as a stream would read it; read with plain
+// calls, since a level is read every poll.
 std::optional<long long> ReadNumber(const std::string& path) {
-    std::ifstream in(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[64];
+    ssize_t n;
+    do
+        n = ::read(fd, text, sizeof text);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    const char* at = text;
+    const char* end = text + n;
+    while (at < end && std::isspace(static_cast<unsigned char>(*at)))
+        ++at;
+    if (at < end && *at == '+')
+        ++at;
     long long value = 0;
-    if (!(in >> value))
+    if (std::from_chars(at, end, value).ec != std::errc())
         return std::nullopt;
     return value;
 }

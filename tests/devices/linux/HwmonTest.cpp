@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace qv::hw::test {
 namespace {
@@ -297,6 +300,68 @@ TEST(HwmonChipsTest, EveryBusFormIsFound) {
          {"cpu_thermal-virtual-0", "acpitz-acpi-0", "iio_hwmon-isa-0000", "lm75-i2c-1-48"}) {
         std::string fault;
         EXPECT_TRUE(FindHwmonChip(sysfs, name, fault)) << name << ": " << fault;
+    }
+}
+
+// A file read once stays open; what happens to it on the disk of a recorded tree is seen at the
+// next read outside a poll and at the next poll, never kept from an old file: a poll reads each
+// file once.
+TEST(SysfsTreeTest, AKeptFileFollowsItsNameAcrossPolls) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* change;
+        std::function<void(const std::string& folder)> apply;
+        std::optional<std::string> after; // the text read after the change
+    };
+    const std::vector<Case> cases = {
+        {"rewritten in place", [](const std::string& f) { std::ofstream(f + "/in0_input") << "2\n"; }, "2"},
+        {"removed", [](const std::string& f) { fs::remove(f + "/in0_input"); }, std::nullopt},
+        {"replaced by a rename",
+         [](const std::string& f) {
+             std::ofstream(f + "/new") << "3\n";
+             fs::rename(f + "/new", f + "/in0_input");
+         },
+         "3"},
+        {"its folder removed and made anew",
+         [](const std::string& f) {
+             fs::remove_all(f);
+             fs::create_directories(f);
+             std::ofstream(f + "/in0_input") << "4\n";
+         },
+         "4"},
+        {"its folder moved away", [](const std::string& f) { fs::rename(f, f + ".away"); }, std::nullopt},
+    };
+    for (const bool inPoll : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (inPoll ? ", between polls" : ", outside a poll"));
+            qv::test::TempStateDir folder;
+            const std::string root = folder.file("sys");
+            const std::string chip = root + "/class/hwmon/hwmon1";
+            fs::create_directories(chip);
+            std::ofstream(chip + "/in0_input") << "1\n";
+            const SysfsTree sysfs(root);
+            const auto read = [&] {
+                if (!inPoll)
+                    return sysfs.ReadText("class/hwmon/hwmon1/in0_input");
+                sysfs.BeginPoll();
+                const std::optional<std::string> text = sysfs.ReadText("class/hwmon/hwmon1/in0_input");
+                sysfs.EndPoll();
+                return text;
+            };
+            ASSERT_EQ(read(), "1");
+            ASSERT_EQ(read(), "1");
+            if (inPoll) { // within one poll the first answer holds
+                sysfs.BeginPoll();
+                ASSERT_EQ(sysfs.ReadText("class/hwmon/hwmon1/in0_input"), "1");
+                c.apply(chip);
+                EXPECT_EQ(sysfs.ReadText("class/hwmon/hwmon1/in0_input"), "1");
+                sysfs.EndPoll();
+            } else {
+                c.apply(chip);
+            }
+            EXPECT_EQ(read(), c.after);
+            EXPECT_EQ(read(), c.after);
+        }
     }
 }
 
