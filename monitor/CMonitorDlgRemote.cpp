@@ -73,7 +73,10 @@ void CMonitorDlg::UpdateRemoteService() {
         break;
     case 1:
         if (m_Remote.IsSameSetting(s.port, s.interfaceAddress, s.filter, s.server1, s.server2)) {
-            RemoteServiceRuns();
+            // A thread that has not bound yet may still fail to: a failed bind stays told until
+            // the socket is seen bound, so a port that cannot be had is told once, not each retry.
+            if (m_Remote.IsBound())
+                RemoteServiceRuns();
         } else {
             m_Remote.Stop();
             StartRemoteService(s);

@@ -44,6 +44,7 @@ BOOL CEcom::InitInstance() {
         m_Socket.Close();
         return FALSE;
     }
+    m_bBound = true;
     LinkPeer peer(*m_pLink);
     qv::ecom::EcomSettings settings;
     settings.interfaceAddress = m_dwInterface;

@@ -30,6 +30,7 @@ public:
     int m_nPort = 0;            // "Port" as read
     CEcomLink* m_pLink = nullptr;
     std::atomic<int> m_nStatus{1};
+    std::atomic<bool> m_bBound{false}; // the socket is bound: status 1 is running, not starting
     int m_nFilter = 0;
     DWORD m_dwServer1 = 0; // host byte order
     DWORD m_dwServer2 = 0;

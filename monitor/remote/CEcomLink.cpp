@@ -106,6 +106,10 @@ int CEcomLink::GetStatus() const {
     return m_pEcom ? m_pEcom->m_nStatus.load() : 0;
 }
 
+BOOL CEcomLink::IsBound() const {
+    return m_pEcom && m_pEcom->m_nStatus.load() == 1 && m_pEcom->m_bBound.load() ? TRUE : FALSE;
+}
+
 BOOL CEcomLink::IsSameSetting(int nPort, DWORD dwInterface, int nFilter, DWORD dwServer1,
                               DWORD dwServer2) const {
     const CEcom* p = m_pEcom;

@@ -40,6 +40,8 @@ public:
     // 0 no service; 1 starting or running; 2 ended by a quit; 3 ended by a receive failure;
     // 4 socket creation or binding failed.
     int GetStatus() const;
+    // TRUE once the running service's socket is bound (status 1 is then running, not starting).
+    BOOL IsBound() const;
     // TRUE when the running service was started with this port, interface, filter and servers.
     BOOL IsSameSetting(int nPort, DWORD dwInterface, int nFilter, DWORD dwServer1, DWORD dwServer2) const;
     // Source address (network byte order) of the datagram the service is handling; 0 without one.

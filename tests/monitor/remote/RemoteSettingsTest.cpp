@@ -125,8 +125,8 @@ TEST_F(RemoteSettings, ATakenPortIsRetriedEveryTwoPollsWithOneNotice) {
     EXPECT_EQ(m_dlg->m_Remote.GetStatus(), 0);
     EXPECT_TRUE(NoticeShows("Remote RAS Error."));
     m_dlg->m_dlgNotice.ShowWindow(SW_HIDE);
-    PollOnce(); // started again
-    EXPECT_EQ(m_dlg->m_Remote.GetStatus(), 1);
+    PollOnce(); // started again (its thread may have failed the bind already)
+    EXPECT_NE(m_dlg->m_Remote.GetStatus(), 0);
     ASSERT_TRUE(qv::window::PumpMessagesUntil([&] { return m_dlg->m_Remote.GetStatus() == 4; }, 3000));
     PollOnce();
     EXPECT_FALSE(NoticeShows("Remote RAS Error.")) << "told once, not every two polls";
