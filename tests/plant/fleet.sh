@@ -99,7 +99,9 @@ cannot_run() { # WHAT LOG
 }
 
 # The webhook receiver first: Alertmanager's configuration names it.
-start hook_pid "$state/webhook.log" plant webhook "$state/webhook.port" "$state/notices.log"
+# python3 itself, not the shell function plant: the PID noted must be the receiver's, or the
+# stop at the end would leave it running.
+start hook_pid "$state/webhook.log" python3 "$here/plant.py" webhook "$state/webhook.port" "$state/notices.log"
 wait_for 10 test -s "$state/webhook.port" || fail "the webhook receiver did not start"
 hook_port="$(cat "$state/webhook.port")"
 
