@@ -9,5 +9,6 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 build="${2:-$top/build}"
 [ -x "$build/bin/qvwatch" ] || { echo "vm_idle_poll: $build/bin/qvwatch not built" >&2; exit 1; }
+build="$(cd "$build" && pwd)" # the guest starts elsewhere: a relative folder would not be found
 exec python3 "$top/tests/vm/guest_run.py" --timeout $((seconds + 180)) --cache "$build/vm-cache" -- \
     "$top/bench/vm_idle_poll_guest.sh" "$build/bin" "$seconds"
