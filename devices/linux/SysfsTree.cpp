@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t kMaxKept = 256; // a bound for a caller asking ever new paths
 
-// What makes a kept file of a watched folder stale: its name removed or given to another file, or
-// the folder itself removed or moved.
+// What makes a kept file of a watched folder stale: its name (or a folder's above it) removed or
+// given to another file, or the folder itself removed or moved.
 constexpr std::uint32_t kWatchMask = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 // Inside a poll (poll != 0), what was asked of a path in it, else asked now and kept for it.
@@ -99,14 +99,24 @@ bool SysfsTree::Watch(const std::string& relative) const {
             return false;
         }
     }
-    const std::size_t slash = relative.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
-    if (m_watched.count(folder))
-        return true;
-    const std::string path = folder.empty() ? m_root : Path(folder);
-    if (::inotify_add_watch(m_inotify, path.c_str(), kWatchMask) < 0)
-        return false;
-    m_watched.insert(std::move(folder));
+    // Every folder up to the root: one above moved or replaced, or a folder's symbolic link (a
+    // class entry) pointed elsewhere, gives the name another file too. A watched folder's own
+    // folders are watched already.
+    // Noted as watched only once all of them are, so a folder never counts as watched when one
+    // above it is not.
+    std::vector<std::string> added;
+    std::string folder = relative;
+    do {
+        const std::size_t slash = folder.rfind('/');
+        folder.resize(slash == std::string::npos ? 0 : slash);
+        if (m_watched.count(folder))
+            break;
+        const std::string path = folder.empty() ? m_root : Path(folder);
+        if (::inotify_add_watch(m_inotify, path.c_str(), kWatchMask) < 0)
+            return false;
+        added.push_back(folder);
+    } while (!folder.empty());
+    m_watched.insert(added.begin(), added.end());
     return true;
 }
 

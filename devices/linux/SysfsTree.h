@@ -51,7 +51,7 @@ private:
     // files allow (a read gives the value of that moment), instead of being opened each time.
     struct File {
         int fd = -1;
-        bool watched = false; // its folder was watched before it was opened
+        bool watched = false; // its folders were watched before it was opened
         Answer<std::optional<std::string>> text;
     };
 
@@ -71,8 +71,8 @@ private:
     mutable std::unordered_map<std::string, Answer<std::optional<std::string>>> m_links;
     // A kept file that is removed or replaced keeps its old text on an ordinary file system (a
     // recorded tree; on sysfs a read of a removed attribute fails). The folders of the kept files
-    // are watched (inotify) for a name removed or replaced, looked at once a poll and at every
-    // read outside one; where a folder cannot be watched, each read asks the file's link count.
+    // and all above them are watched (inotify) for a name removed or replaced, looked at once a poll and at
+    // every read outside one; where a folder cannot be watched, each read asks the file's link count.
     mutable int m_inotify = -1; // -1 not made yet (or given up after a change), -2 none to be had
     mutable std::unordered_set<std::string> m_watched; // folders below the root
 };

@@ -330,6 +330,14 @@ TEST(SysfsTreeTest, AKeptFileFollowsItsNameAcrossPolls) {
          },
          "4"},
         {"its folder moved away", [](const std::string& f) { fs::rename(f, f + ".away"); }, std::nullopt},
+        {"the folder above moved away and made anew",
+         [](const std::string& f) {
+             const fs::path above = fs::path(f).parent_path();
+             fs::rename(above, above.string() + ".away");
+             fs::create_directories(f);
+             std::ofstream(f + "/in0_input") << "5\n";
+         },
+         "5"},
     };
     for (const bool inPoll : {false, true}) {
         for (const Case& c : cases) {
@@ -362,6 +370,38 @@ TEST(SysfsTreeTest, AKeptFileFollowsItsNameAcrossPolls) {
             EXPECT_EQ(read(), c.after);
             EXPECT_EQ(read(), c.after);
         }
+    }
+}
+
+// On sysfs a class entry is a symbolic link to the chip's device folder; a chip registered again
+// under the same number points the link elsewhere, and the kept files follow the link.
+TEST(SysfsTreeTest, AKeptFileFollowsItsFolderLinkPointedElsewhere) {
+    namespace fs = std::filesystem;
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    for (const char* chip : {"devices/chip1", "devices/chip2"}) {
+        fs::create_directories(root + "/" + chip);
+        std::ofstream(root + "/" + chip + "/in0_input") << (chip[12] == '1' ? "1\n" : "2\n");
+    }
+    fs::create_directories(root + "/class/hwmon");
+    const std::string entry = root + "/class/hwmon/hwmon1";
+    fs::create_symlink("../../devices/chip1", entry);
+    const SysfsTree sysfs(root);
+    for (const bool inPoll : {false, true}) {
+        SCOPED_TRACE(inPoll ? "between polls" : "outside a poll");
+        const auto read = [&] {
+            if (inPoll)
+                sysfs.BeginPoll();
+            const std::optional<std::string> text = sysfs.ReadText("class/hwmon/hwmon1/in0_input");
+            if (inPoll)
+                sysfs.EndPoll();
+            return text;
+        };
+        const bool first = fs::read_symlink(entry) == "../../devices/chip1";
+        ASSERT_EQ(read(), first ? "1" : "2");
+        fs::remove(entry);
+        fs::create_symlink(first ? "../../devices/chip2" : "../../devices/chip1", entry);
+        EXPECT_EQ(read(), first ? "2" : "1");
     }
 }
 
