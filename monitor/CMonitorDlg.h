@@ -75,9 +75,11 @@ public:
     int InitDriver();
     // First display, tray icon and first poll timer; at start and after every Reset.
     void StartMonitoring();
-    // The notice window (template 131) with text; CloseNotice destroys it.
+    // The notice window (template 131) with text; CloseNotice destroys it, CloseNoticeOf only
+    // while it shows text (the window is shared: one teller's recovery leaves another's notice).
     void ShowNotice(const CString& text);
     void CloseNotice();
+    void CloseNoticeOf(const CString& text);
 
     // Hands the status record to the service, then starts, restarts or stops it as "NETRAS"
     // says; at start and at the end of every poll.

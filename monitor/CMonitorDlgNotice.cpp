@@ -19,3 +19,12 @@ void CMonitorDlg::CloseNotice() {
     if (m_dlgNotice.m_hWnd)
         m_dlgNotice.DestroyWindow();
 }
+
+void CMonitorDlg::CloseNoticeOf(const CString& text) {
+    if (!m_dlgNotice.m_hWnd)
+        return;
+    CString shown;
+    m_dlgNotice.GetDlgItemText(IDC_NOTICE_TEXT, shown);
+    if (shown == text)
+        m_dlgNotice.DestroyWindow();
+}

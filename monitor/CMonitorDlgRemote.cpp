@@ -99,7 +99,7 @@ void CMonitorDlg::StartRemoteService(const RemoteSettings& s) {
         m_RemoteExposure.Started(s.filter == 1, NetRasFlag(kNetRasReset) == 1, Where(s));
         // A socket that could not be bound keeps its notice until the service is seen running.
         if (!m_RemoteTrouble.Active(Trouble::BindFailed))
-            CloseNotice();
+            CloseNoticeOf(kRemoteError);
         return;
     }
     m_RemoteTrouble.Report(Trouble::StartFailed, "cannot start on " + Where(s) + ": no such local address");
@@ -108,7 +108,7 @@ void CMonitorDlg::StartRemoteService(const RemoteSettings& s) {
 
 void CMonitorDlg::RemoteServiceRuns() {
     if (m_RemoteTrouble.Active(Trouble::BindFailed))
-        CloseNotice();
+        CloseNoticeOf(kRemoteError);
     m_RemoteTrouble.Clear(Trouble::BindFailed);
     m_RemoteTrouble.Clear(Trouble::ReceiveFailed);
 }

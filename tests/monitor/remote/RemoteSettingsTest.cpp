@@ -111,6 +111,21 @@ TEST_F(RemoteSettings, ForeignInterfaceShowsTheNoticeAtEveryPollUntilCorrected) 
     EXPECT_TRUE(Answers(m_port));
 }
 
+// The notice window is shared: the service's start or recovery closes its own notice only, not
+// the one of failing driver calls, which is told once.
+TEST_F(RemoteSettings, TheServicesStartLeavesAnotherNoticeShown) {
+    SetSetting("VOLT", "Flag", "1");
+    Start(false);
+    ASSERT_EQ(m_dlg->m_Remote.GetStatus(), 1);
+    ASSERT_TRUE(m_board->SetCallFailing(qv::sim::Call::GetEvent, true));
+    PollOnce();
+    ASSERT_TRUE(NoticeShows("Driver Error."));
+    SetPort(FreeUdpPort() - 1); // the service started again elsewhere
+    PollOnce();
+    EXPECT_EQ(m_dlg->m_Remote.GetStatus(), 1);
+    EXPECT_TRUE(NoticeShows("Driver Error."));
+}
+
 TEST_F(RemoteSettings, ATakenPortIsRetriedEveryTwoPollsWithOneNotice) {
     CSocket holder;
     ASSERT_TRUE(holder.Socket(SOCK_DGRAM));
