@@ -58,6 +58,12 @@ BOOL ReportOne(DWORD code) {
     return ok;
 }
 
+// Each benchmark here runs its two cases, 0 and 1 (below and at the bound, or the shell and the tool),
+// in real time, three times over.
+void BothCases(benchmark::internal::Benchmark* b, const char* arg, benchmark::TimeUnit unit) {
+    b->ArgName(arg)->Arg(0)->Arg(1)->Unit(unit)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 // A log of its own in the state folder: the first record makes it, then (bound:1) it is filled.
 // A fresh folder below the run's state folder, for one log of a repetition.
 std::string FreshFolder(const std::string& name) {
@@ -94,14 +100,9 @@ void BM_EventLogRecord(benchmark::State& state) {
     qv::WaitForEventLogDisk();
     ::setenv("QV_STATE_DIR", qv::bench::RunStateDir().c_str(), 1);
 }
-BENCHMARK(BM_EventLogRecord)
-    ->ArgName("bound")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EventLogRecord)->Apply([](benchmark::internal::Benchmark* b) {
+    BothCases(b, "bound", benchmark::kMicrosecond);
+});
 
 // The schema of the log the writer made, for the peer's table.
 std::string LogSchema() {
@@ -178,14 +179,9 @@ void BM_BareSqliteRecord(benchmark::State& state) {
         sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
-BENCHMARK(BM_BareSqliteRecord)
-    ->ArgName("bound")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareSqliteRecord)->Apply([](benchmark::internal::Benchmark* b) {
+    BothCases(b, "bound", benchmark::kMicrosecond);
+});
 
 // A log of kBound + 1 records made by the writer, in a folder of its own; empty when it cannot be made.
 std::string FullLogFolder() {
@@ -245,14 +241,9 @@ void BM_ListRecords(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ListRecords)
-    ->ArgName("tool")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListRecords)->Apply([](benchmark::internal::Benchmark* b) {
+    BothCases(b, "tool", benchmark::kMillisecond);
+});
 
 } // namespace
 
