@@ -265,7 +265,8 @@ def main():
     job = tempfile.mkdtemp(prefix="qv-vm-")
     os.mkdir(os.path.join(job, "share"))
     with open(os.path.join(job, "share", "command"), "w") as f:
-        f.write("".join(a + "\n" for a in args.command))
+        # The guest starts in another folder: a path given relative to this one is made whole.
+        f.write("".join((os.path.abspath(a) if os.path.exists(a) else a) + "\n" for a in args.command))
     guest = Guest(args, job, release, image, accel)
     try:
         status, message = judge(guest, args.timeout)
