@@ -243,6 +243,8 @@ void Connection::Close() {
     m_listings.Clear(); // another connection counts data_version anew
     m_viewVersion.reset();
     m_tokenStamp.reset();
+    m_commitMark.Reset();
+    m_quiet = false;
     m_db.Close();
     m_readOpen = false;
     m_writeOpen = false;
@@ -252,6 +254,7 @@ void Connection::DropCache() {
     m_cache.Clear();
     m_cacheVersion.reset();
     m_cacheUsable = false;
+    m_quietMark.reset();
 }
 
 std::optional<sqlite3_int64> Connection::AskDataVersion() {
@@ -279,9 +282,21 @@ void Connection::CheckCache() {
 void Connection::EnterRead() {
     if (m_readDepth++ == 0 && m_writeDepth == 0) {
         FollowFile();
-        if (m_db.IsPrepared())
+        if (m_db.IsPrepared() && !BeginQuiet())
             ResumeRead();
     }
+}
+
+bool Connection::BeginQuiet() {
+    if (!m_quietMark || !m_cacheVersion || m_quietOwnWrites != m_ownWrites || m_readOpen || m_writeOpen)
+        return false;
+    const std::optional<sqlite::CommitMark::Mark> mark = m_commitMark.Read(m_db);
+    if (!mark || *mark != *m_quietMark)
+        return false;
+    m_quiet = true;
+    m_viewVersion = m_cacheVersion;
+    m_cacheUsable = true;
+    return true;
 }
 
 // A store replaced by another file (a restored backup, qvreg defaults after a delete) is opened
@@ -302,20 +317,31 @@ void Connection::FollowFile() {
 void Connection::LeaveRead() {
     if (m_readDepth == 0) // a scope begun on a connection this one replaced (after a fork)
         return;
-    if (--m_readDepth == 0 && m_readOpen)
+    if (--m_readDepth == 0 && (m_readOpen || m_quiet))
         SuspendRead();
 }
 
 void Connection::ResumeRead() {
     if (m_readOpen || m_writeOpen)
         return;
+    m_quiet = false;
+    // Taken before the snapshot is (by the transaction's first statement): a commit after the
+    // mark, even one the snapshot still saw, makes the next scope ask the database.
+    const std::optional<sqlite::CommitMark::Mark> mark = m_commitMark.Read(m_db);
     m_readOpen = m_db.Begin(false) == SQLITE_DONE;
     m_viewVersion = m_readOpen ? AskDataVersion() : std::nullopt;
     CheckCache();
+    m_quietMark = m_cacheUsable ? mark : std::nullopt;
+    m_quietOwnWrites = m_ownWrites;
 }
 
 void Connection::SuspendRead() {
     m_cacheUsable = false;
+    if (m_quiet) {
+        m_quiet = false;
+        m_viewVersion.reset();
+        return;
+    }
     if (!m_readOpen)
         return;
     if (m_db.Commit() != SQLITE_DONE)

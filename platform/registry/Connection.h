@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 #include "platform/registry/KeyListing.h"
 #include "platform/registry/ReadCache.h"
+#include "platform/sqlite/CommitMark.h"
 #include "platform/sqlite/Query.h"
 
 #include <chrono>
@@ -59,6 +60,13 @@ public:
     LONG WriteStatusWhenNotReady() const;
 
     sqlite::Db& Database() { return m_db; }
+    // The database for a statement: a read scope that answered from the cache without a transaction
+    // (quiet) begins its transaction now, since the statement must read the scope's snapshot.
+    sqlite::Db& ForStatement() {
+        if (m_quiet)
+            ResumeRead();
+        return m_db;
+    }
 
     // Read scopes.
     void EnterRead();
@@ -73,13 +81,14 @@ public:
     // The answers of earlier reads, while a read scope holds a snapshot the store has proved
     // unchanged since they were read (ReadCache.h); null otherwise: ask the database.
     ReadCache* Cache() {
-        return m_cacheUsable && m_readOpen && !m_writeOpen && m_writeDepth == 0 ? &m_cache : nullptr;
+        return m_cacheUsable && (m_readOpen || m_quiet) && !m_writeOpen && m_writeDepth == 0 ? &m_cache
+                                                                                             : nullptr;
     }
 
     // What proves the store unchanged between two calls (KeyListing.h): present while a read or
     // write transaction is open.
     std::optional<Stamp> CurrentStamp() const {
-        if (!m_viewVersion || (!m_readOpen && !m_writeOpen))
+        if (!m_viewVersion || (!m_readOpen && !m_writeOpen && !m_quiet))
             return std::nullopt;
         return Stamp{*m_viewVersion, m_ownWrites};
     }
@@ -101,6 +110,9 @@ private:
     void Close();
     void ResumeRead();
     void SuspendRead();
+    // An outermost read scope without a transaction, when the store's commit mark shows that no
+    // connection has committed since the transaction whose snapshot the cache holds began.
+    bool BeginQuiet();
     // At the start of a read transaction: keeps the cache when nothing was committed since it was
     // filled, else drops it.
     void CheckCache();
@@ -125,8 +137,15 @@ private:
     ReadCache m_cache;
     std::optional<sqlite3_int64> m_cacheVersion; // data_version of the snapshots it was read in
     bool m_cacheUsable = false;                  // the open read transaction is one of them
-    std::optional<sqlite3_int64> m_viewVersion;  // data_version of the open transaction
-    std::uint64_t m_ownWrites = 0;               // write transactions begun or ended here
+    // The quiet read scopes (BeginQuiet): the commit mark taken before the read transaction the
+    // cache was proved in began, with the count of own writes then; an idle monitor's poll then
+    // costs the store one pread instead of a transaction.
+    sqlite::CommitMark m_commitMark;
+    std::optional<sqlite::CommitMark::Mark> m_quietMark;
+    std::uint64_t m_quietOwnWrites = 0;
+    bool m_quiet = false; // the open read scope answers from the cache without a transaction
+    std::optional<sqlite3_int64> m_viewVersion; // data_version of the open transaction
+    std::uint64_t m_ownWrites = 0;              // write transactions begun or ended here
     KeyListings m_listings;
     std::optional<Stamp> m_tokenStamp; // the stamp the last token was given for
     std::uint64_t m_token = 0;
@@ -135,7 +154,7 @@ private:
 // One use of a statement of the thread's connection; reset when it goes out of scope.
 class Query : public sqlite::Query {
 public:
-    Query(Connection& conn, Sql which) : sqlite::Query(conn.Database(), which) {}
+    Query(Connection& conn, Sql which) : sqlite::Query(conn.ForStatement(), which) {}
 };
 
 } // namespace qv::reg

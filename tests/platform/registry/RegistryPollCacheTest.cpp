@@ -8,6 +8,7 @@
 #include "tests/support/TempStateDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <spawn.h>
 #include <string>
@@ -164,6 +165,39 @@ TEST_F(RegistryPollCache, TheSnapshotTokenChangesExactlyWithTheStore) {
     const std::uint64_t afterOwn = pollToken();
     EXPECT_NE(afterOwn, afterOther) << "this thread wrote";
     EXPECT_EQ(pollToken(), afterOwn);
+}
+
+// A poll that finds the store unchanged answers without a transaction; what proves it unchanged
+// must not be fooled by a log that another connection checkpointed and began again from its start,
+// where the same number of frames follows (only the log's salt then differs), nor hide a key the
+// quiet poll had not read before.
+TEST_F(RegistryPollCache, AQuietPollStillSeesWritesAfterTheLogBeganAgain) {
+    auto restartLog = [] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(qv::RegistryPath().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    restartLog();
+    WriteElsewhere(kVolt, "Popedit", "one");
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "one");
+    }
+    {
+        qv::RegistryReadScope quiet;
+        EXPECT_EQ(Read(), "one");
+        EXPECT_EQ(Read(kVolt, "Another"), "<2>") << "a value not asked before, in a quiet poll";
+    }
+    restartLog();
+    WriteElsewhere(kVolt, "Popedit", "two"); // as many frames as "one" took
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "two");
+    }
+    WriteElsewhere(kVolt, "Another", "made");
+    qv::RegistryReadScope poll;
+    EXPECT_EQ(Read(kVolt, "Another"), "made");
 }
 
 } // namespace
