@@ -54,6 +54,8 @@ template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
         r = **kept;
         return true;
     }
+    if (!StretchQuery())
+        return false;
     const Table<Row>& table = TableOf<Row>();
     Query q(m_db, RowSql<Row>::load);
     q.Bind(1, id);
@@ -83,6 +85,8 @@ template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
 bool BoardStore::IsFailing(Call call) {
     if (m_stretchRead) {
         if (!m_rows.failing) {
+            if (!StretchQuery())
+                return false;
             std::bitset<kCallCount> failing;
             Query q(m_db, BoardSql::FaultNames);
             while (q.Next())
@@ -101,6 +105,8 @@ bool BoardStore::IsFailing(Call call) {
 
 bool BoardStore::FailingCalls(std::vector<std::string>& names) {
     names.clear();
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::FaultNames);
     while (q.Next())
         names.emplace_back(q.Text(0));
@@ -196,6 +202,8 @@ bool BoardStore::SaveDisk(int disk, const DiskRow& r) {
 }
 
 bool BoardStore::LoadDevWord(int word, std::uint16_t& value) {
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::DevWordLoad);
     q.Bind(1, word);
     if (!q.Next())
@@ -210,6 +218,8 @@ bool BoardStore::SaveDevWord(int word, std::uint16_t value) {
 
 bool BoardStore::LoadDevWords(std::array<std::uint16_t, kDevWordCount>& words) {
     words.fill(0);
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::DevWordsLoad);
     while (q.Next()) {
         const int w = q.Int(0);
@@ -232,6 +242,8 @@ bool BoardStore::AddTone(int frequency, int durationMs) {
 
 bool BoardStore::LoadTones(std::vector<ToneRow>& tones) {
     tones.clear();
+    if (!StretchQuery())
+        return false;
     const Table<ToneRow>& table = TableOf<ToneRow>();
     Query q(m_db, RowSql<ToneRow>::load);
     while (q.Next())

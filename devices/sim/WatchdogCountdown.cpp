@@ -1,5 +1,6 @@
 #include "WatchdogCountdown.h"
 
+#include "WatchdogRule.h"
 #include "platform/StateDir.h"
 #include "platform/StoreWait.h"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace qv::sim {
 
@@ -121,7 +123,7 @@ void WatchdogCountdown::RecoverTornWrite() {
         m_shared->seq.store(seq + 1, std::memory_order_release);
 }
 
-void WatchdogCountdown::ReadInto(WatchdogRow& row) {
+template <class F> auto WatchdogCountdown::ReadWhole(F&& read) {
     const Shared& s = *m_shared;
     for (int tries = 0;; ++tries) {
         const std::uint64_t before = s.seq.load(std::memory_order_acquire);
@@ -131,6 +133,15 @@ void WatchdogCountdown::ReadInto(WatchdogRow& row) {
             std::this_thread::yield();
             continue;
         }
+        auto result = read(s);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (s.seq.load(std::memory_order_relaxed) == before)
+            return result;
+    }
+}
+
+void WatchdogCountdown::ReadInto(WatchdogRow& row) {
+    row = ReadWhole([&row](const Shared& s) {
         WatchdogRow r = row;
         r.running = static_cast<int>(s.running.load(std::memory_order_relaxed));
         r.periodS = static_cast<int>(s.periodS.load(std::memory_order_relaxed));
@@ -139,12 +150,19 @@ void WatchdogCountdown::ReadInto(WatchdogRow& row) {
         r.lastReloadMs = s.lastReloadMs.load(std::memory_order_relaxed);
         r.longestGapMs = s.longestGapMs.load(std::memory_order_relaxed);
         r.inRun = static_cast<int>(s.inRun.load(std::memory_order_relaxed));
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (s.seq.load(std::memory_order_relaxed) == before) {
-            row = r;
-            return;
-        }
-    }
+        return r;
+    });
+}
+
+bool WatchdogCountdown::Due(std::int64_t nowMs) {
+    WatchdogRow w;
+    const auto [running, deadlineMs] = ReadWhole([](const Shared& s) {
+        return std::pair{s.running.load(std::memory_order_relaxed),
+                         s.deadlineMs.load(std::memory_order_relaxed)};
+    });
+    w.running = static_cast<int>(running);
+    w.deadlineMs = deadlineMs;
+    return WatchdogDue(w, nowMs);
 }
 
 void WatchdogCountdown::Write(const WatchdogRow& row, dev_t device, ino_t inode) {
