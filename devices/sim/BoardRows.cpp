@@ -5,6 +5,7 @@
 #include "BoardStatements.h"
 #include "BoardTables.h"
 #include "ChannelFailure.h"
+#include "WatchdogRule.h"
 #include "devices/common/ChannelTable.h"
 #include "platform/sqlite/Query.h"
 
@@ -126,7 +127,7 @@ bool BoardStore::ClearFailing() {
 }
 
 bool BoardStore::LoadChannel(int channel, ChannelRow& r) {
-    return LoadRow(channel, r);
+    return (channel != kWatchdogChannel || ExpirySettled()) && LoadRow(channel, r);
 }
 
 bool BoardStore::SaveChannel(int channel, const ChannelRow& r) {
@@ -159,7 +160,16 @@ bool BoardStore::LoadWatchdog(WatchdogRow& r) {
     if (!LoadRow(1, r))
         return false;
     OverlayCountdown(r);
+    if (m_stretchRead && WatchdogDue(r, NowMs())) {
+        m_expiryDue = true;
+        return false;
+    }
     return true;
+}
+
+bool BoardStore::ExpirySettled() {
+    WatchdogRow w;
+    return !m_stretchRead || LoadWatchdog(w);
 }
 
 bool BoardStore::SaveWatchdog(const WatchdogRow& r) {
@@ -170,7 +180,7 @@ bool BoardStore::SaveWatchdog(const WatchdogRow& r) {
 }
 
 bool BoardStore::LoadOutput(OutputId id, OutputRow& r) {
-    return LoadRow(static_cast<int>(id), r);
+    return (id == OutputId::Dout || ExpirySettled()) && LoadRow(static_cast<int>(id), r);
 }
 
 bool BoardStore::SaveOutput(OutputId id, const OutputRow& r) {

@@ -145,32 +145,21 @@ bool BoardStore::BeginRead() {
 }
 
 bool BoardStore::BeginStretchRead() {
-    if (m_stretchRead) {
-        // The countdown as it is now; one that has run out since is settled now.
-        if (m_rows.watchdog && !KeptWatchdogDue())
-            return true;
-        EndStretchRead();
-    }
+    if (m_stretchRead)
+        return true;
     if (!FollowFile() || !m_db.IsOpen())
         return false;
-    if (m_rowsStamp && m_rows.watchdog && m_walStamp.Read() == m_rowsStamp) {
-        // Nothing committed since the rows were proven: the reading starts from them alone.
-        m_stretchRead = true;
-        if (!KeptWatchdogDue())
-            return true;
-    } else {
-        if (!BeginStretchTransaction())
-            return false;
-        WatchdogRow w;
-        if (!LoadWatchdog(w)) {
-            EndStretchRead();
-            return false;
-        }
-        if (!WatchdogDue(w, NowMs()))
-            return true;
-    }
-    // The expiry must be written once: a write of the stretch, then a reading after it.
+    if (m_rowsStamp && m_rows.watchdog && m_walStamp.Read() == m_rowsStamp)
+        m_stretchRead = true; // nothing committed since the rows were proven: they are the board
+    else if (!BeginStretchTransaction())
+        return false;
+    WatchdogRow w;
+    if (LoadWatchdog(w))
+        return true;
     EndStretchRead();
+    if (!std::exchange(m_expiryDue, false))
+        return false;
+    // The expiry must be written once: a write of the stretch, then a reading after it.
     return Write([] { return true; }) && BeginStretchRead();
 }
 
@@ -279,12 +268,6 @@ void BoardStore::EndCountdownWrite(bool committed) {
 
 bool BoardStore::CountdownInUse() const {
     return m_countdown.IsOpen() && m_countdown.BelongsTo(m_device, m_inode);
-}
-
-bool BoardStore::KeptWatchdogDue() {
-    if (!m_countdownToWrite && CountdownInUse())
-        return m_countdown.Due(NowMs());
-    return WatchdogDue(*m_rows.watchdog, NowMs());
 }
 
 // Inside a write that saved the watchdog its row is the newest; otherwise the shared record is.

@@ -1,6 +1,5 @@
 #include "WatchdogCountdown.h"
 
-#include "WatchdogRule.h"
 #include "platform/StateDir.h"
 #include "platform/StoreWait.h"
 
@@ -14,7 +13,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace qv::sim {
 
@@ -123,7 +121,7 @@ void WatchdogCountdown::RecoverTornWrite() {
         m_shared->seq.store(seq + 1, std::memory_order_release);
 }
 
-template <class F> auto WatchdogCountdown::ReadWhole(F&& read) {
+void WatchdogCountdown::ReadInto(WatchdogRow& row) {
     const Shared& s = *m_shared;
     for (int tries = 0;; ++tries) {
         const std::uint64_t before = s.seq.load(std::memory_order_acquire);
@@ -133,15 +131,6 @@ template <class F> auto WatchdogCountdown::ReadWhole(F&& read) {
             std::this_thread::yield();
             continue;
         }
-        auto result = read(s);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (s.seq.load(std::memory_order_relaxed) == before)
-            return result;
-    }
-}
-
-void WatchdogCountdown::ReadInto(WatchdogRow& row) {
-    row = ReadWhole([&row](const Shared& s) {
         WatchdogRow r = row;
         r.running = static_cast<int>(s.running.load(std::memory_order_relaxed));
         r.periodS = static_cast<int>(s.periodS.load(std::memory_order_relaxed));
@@ -150,19 +139,12 @@ void WatchdogCountdown::ReadInto(WatchdogRow& row) {
         r.lastReloadMs = s.lastReloadMs.load(std::memory_order_relaxed);
         r.longestGapMs = s.longestGapMs.load(std::memory_order_relaxed);
         r.inRun = static_cast<int>(s.inRun.load(std::memory_order_relaxed));
-        return r;
-    });
-}
-
-bool WatchdogCountdown::Due(std::int64_t nowMs) {
-    WatchdogRow w;
-    const auto [running, deadlineMs] = ReadWhole([](const Shared& s) {
-        return std::pair{s.running.load(std::memory_order_relaxed),
-                         s.deadlineMs.load(std::memory_order_relaxed)};
-    });
-    w.running = static_cast<int>(running);
-    w.deadlineMs = deadlineMs;
-    return WatchdogDue(w, nowMs);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (s.seq.load(std::memory_order_relaxed) == before) {
+            row = r;
+            return;
+        }
+    }
 }
 
 void WatchdogCountdown::Write(const WatchdogRow& row, dev_t device, ino_t inode) {

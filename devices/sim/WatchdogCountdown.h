@@ -46,17 +46,12 @@ public:
 
     // The countdown's fields into row; the others are left as they are.
     void ReadInto(WatchdogRow& row);
-    // The countdown is running and has run out at nowMs (WatchdogDue on the record alone): what
-    // every driver call of a poll asks, so it reads the two fields only.
-    bool Due(std::int64_t nowMs);
     // Only under Lock.
     void Write(const WatchdogRow& row, dev_t device, ino_t inode);
 
 private:
     struct Shared;
     void RecoverTornWrite();
-    // Runs read (of the record's fields) until no write came between, and returns its result.
-    template <class F> auto ReadWhole(F&& read);
 
     int m_fd = -1;
     Shared* m_shared = nullptr;
