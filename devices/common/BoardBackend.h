@@ -16,7 +16,8 @@ public:
     // state folder), so later calls on that handle find the same board.
     virtual std::string Locate() = 0;
     // The calling thread's way to the board named by Locate; null when it cannot be reached now
-    // (the next call tries again).
+    // (the next call tries again). A board given to a thread stays that thread's board for where
+    // for as long as the thread lives: the lines keep it (DeviceLine.cpp).
     virtual BoardInterface* ForThread(const std::string& where) = 0;
     // The backend drives real hardware, where there is one panel per machine.
     virtual bool DrivesHardware() const { return false; }

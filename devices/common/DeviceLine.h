@@ -2,6 +2,7 @@
 // A device library's hold on the board: which board its handle was opened on and whether the
 // handle is open. Each call finds the calling thread's way to that board, so an object may be
 // used from any thread, and calls on a handle that is not open fail.
+#include <cstdint>
 #include <string>
 
 namespace qv::dev {
@@ -21,6 +22,7 @@ public:
 
 private:
     std::string m_where;
+    std::uint64_t m_attachment = 0; // names this Attach among every one of the process
     bool m_open = false;
 };
 

@@ -5,6 +5,7 @@
 #include "BoardStatements.h"
 #include "BoardTables.h"
 #include "ChannelFailure.h"
+#include "WatchdogRule.h"
 #include "devices/common/ChannelTable.h"
 #include "platform/sqlite/Query.h"
 
@@ -54,6 +55,8 @@ template <class Row> bool BoardStore::LoadRow(int id, Row& r) {
         r = **kept;
         return true;
     }
+    if (!StretchQuery())
+        return false;
     const Table<Row>& table = TableOf<Row>();
     Query q(m_db, RowSql<Row>::load);
     q.Bind(1, id);
@@ -83,6 +86,8 @@ template <class Row> bool BoardStore::SaveRow(int id, const Row& r) {
 bool BoardStore::IsFailing(Call call) {
     if (m_stretchRead) {
         if (!m_rows.failing) {
+            if (!StretchQuery())
+                return false;
             std::bitset<kCallCount> failing;
             Query q(m_db, BoardSql::FaultNames);
             while (q.Next())
@@ -101,6 +106,8 @@ bool BoardStore::IsFailing(Call call) {
 
 bool BoardStore::FailingCalls(std::vector<std::string>& names) {
     names.clear();
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::FaultNames);
     while (q.Next())
         names.emplace_back(q.Text(0));
@@ -120,7 +127,7 @@ bool BoardStore::ClearFailing() {
 }
 
 bool BoardStore::LoadChannel(int channel, ChannelRow& r) {
-    return LoadRow(channel, r);
+    return (channel != kWatchdogChannel || ExpirySettled()) && LoadRow(channel, r);
 }
 
 bool BoardStore::SaveChannel(int channel, const ChannelRow& r) {
@@ -153,7 +160,16 @@ bool BoardStore::LoadWatchdog(WatchdogRow& r) {
     if (!LoadRow(1, r))
         return false;
     OverlayCountdown(r);
+    if (m_stretchRead && WatchdogDue(r, NowMs())) {
+        m_expiryDue = true;
+        return false;
+    }
     return true;
+}
+
+bool BoardStore::ExpirySettled() {
+    WatchdogRow w;
+    return !m_stretchRead || LoadWatchdog(w);
 }
 
 bool BoardStore::SaveWatchdog(const WatchdogRow& r) {
@@ -164,7 +180,7 @@ bool BoardStore::SaveWatchdog(const WatchdogRow& r) {
 }
 
 bool BoardStore::LoadOutput(OutputId id, OutputRow& r) {
-    return LoadRow(static_cast<int>(id), r);
+    return (id == OutputId::Dout || ExpirySettled()) && LoadRow(static_cast<int>(id), r);
 }
 
 bool BoardStore::SaveOutput(OutputId id, const OutputRow& r) {
@@ -196,6 +212,8 @@ bool BoardStore::SaveDisk(int disk, const DiskRow& r) {
 }
 
 bool BoardStore::LoadDevWord(int word, std::uint16_t& value) {
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::DevWordLoad);
     q.Bind(1, word);
     if (!q.Next())
@@ -210,6 +228,8 @@ bool BoardStore::SaveDevWord(int word, std::uint16_t value) {
 
 bool BoardStore::LoadDevWords(std::array<std::uint16_t, kDevWordCount>& words) {
     words.fill(0);
+    if (!StretchQuery())
+        return false;
     Query q(m_db, BoardSql::DevWordsLoad);
     while (q.Next()) {
         const int w = q.Int(0);
@@ -232,6 +252,8 @@ bool BoardStore::AddTone(int frequency, int durationMs) {
 
 bool BoardStore::LoadTones(std::vector<ToneRow>& tones) {
     tones.clear();
+    if (!StretchQuery())
+        return false;
     const Table<ToneRow>& table = TableOf<ToneRow>();
     Query q(m_db, RowSql<ToneRow>::load);
     while (q.Next())

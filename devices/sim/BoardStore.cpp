@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace qv::sim {
 namespace {
@@ -39,6 +40,7 @@ std::string BoardStore::Folder() const {
 bool BoardStore::Open() {
     DropRows();
     EndCountdownWrite(false);
+    m_walStamp.Detach(); // the mapping goes with the connection
     if (!m_db.Open(m_path))
         return false;
     struct stat st {};
@@ -66,6 +68,7 @@ bool BoardStore::Open() {
         return false;
     }
     EndCountdownWrite(true);
+    m_walStamp.Attach(m_db.Handle()); // without it every reading is a transaction
     return true;
 }
 
@@ -117,6 +120,7 @@ bool BoardStore::FollowFile() {
     m_lastFollow = now;
     if (!m_db.IsOpen() || m_db.StillAtPath())
         return true;
+    m_walStamp.Detach();
     m_db.Close();
     return Open();
 }
@@ -141,36 +145,53 @@ bool BoardStore::BeginRead() {
 }
 
 bool BoardStore::BeginStretchRead() {
-    if (m_stretchRead) {
-        // The countdown as it is now; one that has run out since is settled now.
-        if (m_rows.watchdog) {
-            WatchdogRow w = *m_rows.watchdog;
-            OverlayCountdown(w);
-            if (!WatchdogDue(w, NowMs()))
-                return true;
-        }
-        EndStretchRead();
-    }
-    if (!FollowFile() || !m_db.IsOpen() || m_db.Begin(false) != SQLITE_DONE)
+    if (m_stretchRead)
+        return true;
+    if (!FollowFile() || !m_db.IsOpen())
+        return false;
+    if (m_rowsStamp && m_rows.watchdog && m_walStamp.Read() == m_rowsStamp)
+        m_stretchRead = true; // nothing committed since the rows were proven: they are the board
+    else if (!BeginStretchTransaction())
+        return false;
+    WatchdogRow w;
+    if (LoadWatchdog(w))
+        return true;
+    EndStretchRead();
+    if (!std::exchange(m_expiryDue, false))
+        return false;
+    // The expiry must be written once: a write of the stretch, then a reading after it.
+    return Write([] { return true; }) && BeginStretchRead();
+}
+
+// The header is read before the transaction takes its snapshot, so a commit between the two
+// shows as a change at the next reading, never as none.
+bool BoardStore::BeginStretchTransaction() {
+    const std::optional<WalStamp::Header> stamp = m_walStamp.Read();
+    if (m_db.Begin(false) != SQLITE_DONE)
         return false;
     m_stretchRead = true;
-    WatchdogRow w;
-    if (!CheckRows() || !LoadWatchdog(w)) {
+    m_stretchTransaction = true;
+    if (!CheckRows()) {
         EndStretchRead();
         return false;
     }
-    if (!WatchdogDue(w, NowMs()))
-        return true;
-    // The expiry must be written once: a write of the stretch, then a reading after it.
-    EndStretchRead();
-    return Write([] { return true; }) && BeginStretchRead();
+    m_rowsStamp = stamp;
+    return true;
+}
+
+// A row not kept, asked for in a reading begun from the rows alone: what another connection
+// committed since the reading began may show from here on, as it would have in a transaction
+// begun at that first read.
+bool BoardStore::StretchQuery() {
+    return !m_stretchRead || m_stretchTransaction || BeginStretchTransaction();
 }
 
 void BoardStore::EndStretchRead() {
     if (!m_stretchRead)
         return;
     m_stretchRead = false;
-    Finish(true);
+    if (std::exchange(m_stretchTransaction, false))
+        Finish(true);
 }
 
 bool BoardStore::CheckRows() {
@@ -188,6 +209,7 @@ bool BoardStore::CheckRows() {
 void BoardStore::DropRows() {
     m_rows = StretchRows{};
     m_rowsVersion.reset();
+    m_rowsStamp.reset();
 }
 
 void BoardStore::EndStretch() {

@@ -6,12 +6,14 @@
 #include "Call.h"
 #include "Clock.h"
 #include "StretchRows.h"
+#include "WalStamp.h"
 #include "WatchdogCountdown.h"
 #include "platform/sqlite/Db.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::sim {
@@ -54,13 +56,16 @@ public:
     }
 
     // A stretch of one poll (the board interface's BeginPoll to EndPoll, nestable). Its reads
-    // share one read transaction, begun at the first of them, and a row read in it is not read
-    // again. A write ends the reading first, and so does a countdown that runs out meanwhile,
-    // whose expiry is settled at the next access as always; EndStretch ends it too. The rows read
-    // are kept, brought up to date by the stretch's own writes, while the board proves itself
-    // unchanged by anyone else: at the start of every reading PRAGMA data_version tells whether
-    // another connection has committed since, and if so they are dropped. So every read sees the
-    // board as it is, and a change another process makes is seen by the next reading.
+    // share one reading, begun at the first of them, and a row read in it is not read again. A
+    // write ends the reading first, and so does a countdown that runs out meanwhile, whose expiry
+    // is settled before a row it changes is read (ExpirySettled); EndStretch ends it too. The rows read are
+    // kept, brought up to date by the stretch's own writes, while the board proves itself unchanged by anyone
+    // else: a reading begins with the WAL index's header (WalStamp.h), and when it is the one the rows were
+    // proven at, nothing was committed since and the rows are the board as it is: the reading needs no
+    // transaction until it asks for a row not kept. Otherwise it is a read transaction, in which PRAGMA
+    // data_version tells whether another connection has committed since the rows were read, and if so they
+    // are dropped. So every read sees the board as it is, and a change another process makes is seen by the
+    // next reading. The countdown is not a row: it is read from its shared record at every access.
     void BeginStretch() { ++m_stretchDepth; }
     void EndStretch();
     bool InStretchRead() const { return m_stretchRead; }
@@ -105,20 +110,39 @@ public:
 
 private:
     bool FollowFile();
+    // A body that met a countdown run out (ExpirySettled) is run again after the expiry is
+    // written; once only, since the countdown then stands stopped.
     template <class F> bool ReadInStretch(F&& body) {
-        if (!BeginStretchRead())
+        for (int attempt = 0;; ++attempt) {
+            if (!BeginStretchRead())
+                return false;
+            const bool ok = body();
+            if (std::exchange(m_expiryDue, false)) {
+                EndStretchRead();
+                if (attempt > 0 || !Write([] { return true; }))
+                    return false;
+                continue;
+            }
+            if (!m_db.Failed())
+                return ok;
+            EndStretchRead();
             return false;
-        const bool ok = body();
-        if (!m_db.Failed())
-            return ok;
-        EndStretchRead();
-        return false;
+        }
     }
     bool BeginStretchRead();
+    // The read transaction of a stretch's reading, with the rows kept proven or dropped.
+    bool BeginStretchTransaction();
+    // Before a query in a stretch's reading answered so far from the rows kept: its transaction.
+    bool StretchQuery();
     void EndStretchRead();
     // The rows kept still hold (nothing committed by another connection since), else dropped;
     // false when that cannot be asked.
     bool CheckRows();
+    // In a stretch's reading, the rows an expiry changes (SettleDueWatchdog: the watchdog's, its
+    // event's channel, the lamp and alarm outputs) are answered only while the countdown has not
+    // run out: false when it has (m_expiryDue then tells the reading to write the expiry first).
+    // The other rows read the same either way, so their calls ask no clock.
+    bool ExpirySettled();
     void DropRows();
     // Begins a read transaction with a due expiry settled.
     bool BeginRead();
@@ -142,10 +166,14 @@ private:
     sqlite::Db m_db;
     std::chrono::steady_clock::time_point m_lastFollow{};
     int m_stretchDepth = 0;
-    bool m_stretchRead = false;                // a stretch's read transaction is open
+    bool m_stretchRead = false;                // a stretch's reading is under way
+    bool m_stretchTransaction = false;         // and its read transaction is open
+    bool m_expiryDue = false;                  // a read in it met a countdown run out
     bool m_writeThrough = false;               // a stretch's write: what it saves is kept
     StretchRows m_rows;                        // the rows known
     std::optional<std::int64_t> m_rowsVersion; // data_version of the reading they are from
+    WalStamp m_walStamp;
+    std::optional<WalStamp::Header> m_rowsStamp; // the header at which they were last proven
     WatchdogCountdown m_countdown;
     dev_t m_device = 0; // board.db as opened
     ino_t m_inode = 0;

@@ -100,6 +100,32 @@ TEST_F(SimPollTest, ACallBetweenPollsIsSeenByTheNext) {
     EXPECT_EQ(Alarm(), 0) << "a poll's own write is kept for the polls after it";
 }
 
+// A poll after one that read its rows, with nothing committed since, starts from the rows kept
+// without a transaction and reads a row not kept in one begun then: a change another process makes
+// meanwhile reaches the next poll, for the rows kept as for the new one, and the countdown runs on.
+TEST_F(SimPollTest, AChangeDuringAPollBegunFromTheRowsKeptReachesTheNext) {
+    ASSERT_EQ(m_drv.SetWdtMask(3, 0), 1);
+    ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
+    {
+        PollScope poll(m_drv);
+        EXPECT_EQ(Volt(2), 12000);
+        EXPECT_EQ(Alarm(), 0);
+    }
+    {
+        PollScope poll(m_drv);
+        EXPECT_EQ(Volt(2), 12000);
+        ASSERT_TRUE(m_other.SetValue(2, 13500)); // meanwhile, by another process
+        ASSERT_TRUE(m_other.SetValue(3, -5200));
+        Volt(3);
+    }
+    m_clock.Advance(5000);
+    PollScope poll(m_drv);
+    EXPECT_EQ(Volt(2), 13500);
+    EXPECT_EQ(Volt(3), -5200);
+    EXPECT_EQ(Event(11), 1);
+    EXPECT_EQ(Alarm(), 1);
+}
+
 TEST_F(SimPollTest, ACountdownRunningOutDuringAPollIsSettledAtTheNextCall) {
     ASSERT_EQ(m_drv.SetWdtMask(3, 0), 1); // expiry switches the alarm output on
     ASSERT_EQ(m_drv.SetWdtCounter(5), 1);
