@@ -62,23 +62,29 @@ void CMonitorDlg::EndModalState() {
     EnableWindow(TRUE);
 }
 
+// The controls are told only what they do not show already (ShownBoxes).
 void CMonitorDlg::EnableItem(int nID, BOOL bEnable) {
+    if (!m_shownBoxes.NewState(m_hWnd, nID, bEnable != FALSE))
+        return;
     if (CWnd* item = GetDlgItem(nID))
         item->EnableWindow(bEnable);
 }
 
+void CMonitorDlg::SetBoxText(int nID, const char* text) {
+    if (!m_shownBoxes.NewText(m_hWnd, nID, text))
+        return;
+    if (CWnd* item = GetDlgItem(nID))
+        item->SetWindowText(text);
+}
+
 // To set a box: its text, and enabled.
 void CMonitorDlg::SetBox(int nID, const char* text) {
-    if (CWnd* item = GetDlgItem(nID)) {
-        item->SetWindowText(text);
-        item->EnableWindow(TRUE);
-    }
+    SetBoxText(nID, text);
+    EnableItem(nID, TRUE);
 }
 
 // To disable a box: "Disable", and disabled.
 void CMonitorDlg::DisableBox(int nID) {
-    if (CWnd* item = GetDlgItem(nID)) {
-        item->SetWindowText("Disable");
-        item->EnableWindow(FALSE);
-    }
+    SetBoxText(nID, "Disable");
+    EnableItem(nID, FALSE);
 }

@@ -34,6 +34,7 @@
 #include "monitor/MetricsSnapshot.h"
 #include "monitor/MirrorCheck.h"
 #include "monitor/PollContext.h"
+#include "monitor/ShownBoxes.h"
 #include "monitor/SmartCheck.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
@@ -191,6 +192,9 @@ private:
     void EnableItem(int nID, BOOL bEnable);
     void SetBox(int nID, const char* text);
     void DisableBox(int nID);
+    // The text only, the enabled state as it was.
+    void SetBoxText(int nID, const char* text);
+    qv::monitor::ShownBoxes m_shownBoxes;
 
     // The poll's steps (CMonitorDlgPoll.cpp); each returns what the next steps need.
     int Poll();

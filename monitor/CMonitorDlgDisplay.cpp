@@ -175,18 +175,18 @@ void CMonitorDlg::ShowWatchdog(int nRunning) {
         return;
     }
     if (nRunning != 0) {
-        SetDlgItemText(IDC_WDT_STATUS, "Count Down");
+        SetBoxText(IDC_WDT_STATUS, "Count Down");
         return;
     }
     int nTimeout = 0;
     GetWdtTimeout(&nTimeout);
-    SetDlgItemText(IDC_WDT_STATUS, nTimeout == 1 ? "Error" : "Stop");
+    SetBoxText(IDC_WDT_STATUS, nTimeout == 1 ? "Error" : "Stop");
 }
 
 void CMonitorDlg::ShowBacklight(int nError, int bSupervisor) {
     const ChannelControls* c = ControlsOf(qv::kBacklightChannel, bSupervisor != 0);
     if (m_nEnabled[qv::kBacklightChannel] == 1) {
-        SetDlgItemText(c->status, nError != 0 ? "Error" : "No Error");
+        SetBoxText(c->status, nError != 0 ? "Error" : "No Error");
         return;
     }
     m_nLatched[qv::kBacklightChannel] = 0;

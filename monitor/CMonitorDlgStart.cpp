@@ -70,6 +70,7 @@ int CMonitorDlg::InitDriver() {
 
 BOOL CMonitorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_shownBoxes.Forget(); // a new window shows its template
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     AttachRemoteService();
@@ -111,7 +112,7 @@ void CMonitorDlg::StartMonitoring() {
     if (SmartAvailable()) {
         m_smart.CheckAtNextPoll();
     } else {
-        m_listSmart.EnableWindow(FALSE);
+        EnableItem(IDC_SMART_LIST, FALSE);
         if (m_listSmart.GetItemCount() > 0)
             m_listSmart.DeleteAllItems();
     }
