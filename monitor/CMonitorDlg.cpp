@@ -9,7 +9,8 @@
 CMonitorDlg::CMonitorDlg(CWnd* pParent)
     : CDialog(IDD_MONITOR_SUPERVISOR, pParent), m_dlgNotice(IDD_NOTICE),
       m_pView(std::make_unique<View>(*this)), m_channelEvents(*this, m_Event, m_status, *m_pView),
-      m_mirror(*this, *this, m_channelEvents, *m_pView), m_smart(*this, m_Event, m_channelEvents, *m_pView) {
+      m_mirror(*this, m_readings, m_channelEvents, *m_pView),
+      m_smart(*this, m_Event, m_channelEvents, *m_pView) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : LoadIcon(nullptr, IDR_MAINFRAME);
     m_pParent = pParent;
     m_nTemplateID = IsSupervisorMode() ? IDD_MONITOR_SUPERVISOR : IDD_MONITOR_USER;

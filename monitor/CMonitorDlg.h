@@ -34,6 +34,7 @@
 #include "monitor/MetricsSnapshot.h"
 #include "monitor/MirrorCheck.h"
 #include "monitor/PollContext.h"
+#include "monitor/PollReadings.h"
 #include "monitor/ShownBoxes.h"
 #include "monitor/SmartCheck.h"
 #include "monitor/SmartEvents.h"
@@ -170,8 +171,10 @@ private:
     std::unique_ptr<View> m_pView;
 
 public:
+    // What the poll's steps share of the driver's readings, open while the poll is.
+    qv::monitor::PollReadings m_readings{*this, *this};
     // The poll's steps, plain classes over the drivers and the settings store.
-    qv::monitor::StatusRecord m_status{*this};
+    qv::monitor::StatusRecord m_status{*this, m_readings};
     qv::monitor::ChannelEvents m_channelEvents;
     qv::monitor::MirrorCheck m_mirror;
     qv::monitor::SmartCheck m_smart;
@@ -236,7 +239,7 @@ private:
     qv::SettingsMemo<qv::remote::RemoteSettings> m_remoteSettings;
     qv::SettingsMemo<int> m_remoteOn;
 
-    qv::monitor::PollContext m_poll{*this}; // open from a poll's first step to its last
+    qv::monitor::PollContext m_poll{*this, m_readings}; // open from a poll's first step to its last
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 

@@ -75,12 +75,11 @@ CMonitorDlg::ChannelRow CMonitorDlg::ReadChannelRow(int nChannel, int bSuperviso
         row.limitsResult = GetVoltParam(nChannel, &row.upper, &row.lower);
         m.upper.Set(row.limitsResult, row.upper);
         m.lower.Set(row.limitsResult, row.lower);
-        row.valueResult = GetCurrentVolt(nChannel, &row.value);
     } else {
         row.limitsResult = GetTempParam(nChannel, &row.upper);
         m.upper.Set(row.limitsResult, row.upper);
-        row.valueResult = GetCurrentTemp(nChannel, &row.value);
     }
+    row.valueResult = m_readings.CurrentValue(nChannel, &row.value); // step 17 shares it
     m.value.Set(row.valueResult, row.value);
     if (row.limitsResult != 1)
         row.upper = row.lower = 0;

@@ -25,7 +25,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
               nActiveBox = m.boxes[3];
 
     int nArray = 0;
-    const int nArrayRead = GetSmiAryStatus(&nArray);
+    const int nArrayRead = m_readings.ArrayStatus(&nArray);
     m_metrics.mirrorArray.Set(nArrayRead, nArray);
     if (nArrayRead != 1)
         return;
@@ -33,7 +33,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
     int nKind[2] = {-1, -1};
     int nState[2] = {-1, -1};
     for (int nDisk : {kMaster, kSlave}) {
-        const int nRead = GetSmiDevStatus(nDisk, &nKind[nDisk], &nState[nDisk]);
+        const int nRead = m_readings.DiskStatus(nDisk, &nKind[nDisk], &nState[nDisk]);
         m_metrics.diskKind[nDisk].Set(nRead, nKind[nDisk]);
         m_metrics.diskState[nDisk].Set(nRead, nState[nDisk]);
     }
@@ -64,7 +64,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
         m_mirror.IndicateError();
     }
     int nActive = 0;
-    const int nActiveRead = GetSmiActiveDrive(&nActive) != 0 ? 1 : 0;
+    const int nActiveRead = m_readings.ActiveDisk(&nActive) != 0 ? 1 : 0;
     m_metrics.activeDisk.Set(nActiveRead, nActive);
     if (nActiveRead)
         if (const char* word = qv::monitor::ActiveDiskWord(nActive))

@@ -10,6 +10,7 @@ void PollContext::Open(HWND display) {
     m_records.emplace();
     m_settings.emplace();
     m_driver.BeginPoll(); // a driver that is not open has no board to group
+    m_readings.Begin();
     m_boxes.emplace(m_display);
 }
 
@@ -19,6 +20,7 @@ void PollContext::Close() {
     m_open = false;
     m_records.reset();
     m_boxes.reset();
+    m_readings.End();
     m_driver.EndPoll();
     m_settings.reset();
 }

@@ -108,8 +108,7 @@ void StatusRecord::ReadValue(int nChannel, const int (&enabled)[kChannelCount], 
         return;
     }
     int nValue = 0;
-    const int nResult =
-        voltage ? m_driver.GetCurrentVolt(nChannel, &nValue) : m_driver.GetCurrentTemp(nChannel, &nValue);
+    const int nResult = m_readings.CurrentValue(nChannel, &nValue);
     SetField(m_data, nChannel, nValue, nResult);
     snapshot.channel[nChannel].value.Set(nResult, nValue);
 }

@@ -6,6 +6,7 @@
 // Plain: the monitoring driver and the settings store are all it uses.
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "monitor/MetricsSnapshot.h"
+#include "monitor/PollReadings.h"
 #include "monitor/remote/NetRasSettings.h"
 #include "monitor/remote/service/EcomData.h"
 #include "settings/SettingsMemo.h"
@@ -16,7 +17,8 @@ namespace qv::monitor {
 
 class StatusRecord {
 public:
-    explicit StatusRecord(CQV_Ioctl& driver) : m_driver(driver) {}
+    // readings: the channels' values, shared with the display within a poll.
+    StatusRecord(CQV_Ioctl& driver, PollReadings& readings) : m_driver(driver), m_readings(readings) {}
 
     const ECOM_DATA& Data() const { return m_data; }
 
@@ -38,6 +40,7 @@ private:
     const qv::remote::NetRasFlags& Gates();
 
     CQV_Ioctl& m_driver;
+    PollReadings& m_readings;
     ECOM_DATA m_data{};
     qv::SettingsMemo<qv::remote::NetRasFlags> m_gates;
     qv::SettingsMemo<std::array<int, kChannelCount>> m_enableBits;
