@@ -255,6 +255,8 @@ private:
         int on[qv::kChannelCount] = {};
     };
     qv::SettingsMemo<ChannelFlags> m_channelFlags;
+    const ChannelFlags& MonitoringFlags();
+    int ReadChannelFlag(int nChannel, int bSupervisor, const ChannelFlags& flags);
     ChannelRow m_shownRows[qv::kChannelCount]; // enabled -1: not shown since the start
     // The masks of step 7 and the watchdog's period, as worked out from the settings.
     qv::SettingsMemo<std::array<int, 6>> m_masks;

@@ -28,15 +28,8 @@ bool HasStatusRow(int nChannel) {
 
 } // namespace
 
-int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
-    if (!qv::IsChannel(nChannel))
-        return 0;
-    if (ChannelIs(nChannel, ChannelKind::Smart)) {
-        m_nEnabled[nChannel] = 0;
-        ShowChannelStatus(nChannel, bSupervisor);
-        return 0;
-    }
-    const ChannelFlags& flags = m_channelFlags.Get([] {
+const CMonitorDlg::ChannelFlags& CMonitorDlg::MonitoringFlags() {
+    return m_channelFlags.Get([] {
         ChannelFlags read;
         for (int c = 0; c < qv::kChannelCount; ++c) {
             if (ChannelIs(c, ChannelKind::Smart))
@@ -57,6 +50,20 @@ int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
         }
         return read;
     });
+}
+
+int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
+    return ReadChannelFlag(nChannel, bSupervisor, MonitoringFlags());
+}
+
+int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor, const ChannelFlags& flags) {
+    if (!qv::IsChannel(nChannel))
+        return 0;
+    if (ChannelIs(nChannel, ChannelKind::Smart)) {
+        m_nEnabled[nChannel] = 0;
+        ShowChannelStatus(nChannel, bSupervisor);
+        return 0;
+    }
     if (!flags.found[nChannel])
         return 0;
     m_nEnabled[nChannel] = flags.on[nChannel];

@@ -125,8 +125,9 @@ using qv::ChannelIs;
 using qv::ChannelKind;
 
 void CMonitorDlg::ShowAllChannels(int bSupervisor) {
+    const ChannelFlags flags = MonitoringFlags(); // one look at the settings for all channels
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
-        const int bFlagRead = ReadChannelFlag(nChannel, bSupervisor);
+        const int bFlagRead = ReadChannelFlag(nChannel, bSupervisor, flags);
         if (!ChannelIs(nChannel, ChannelKind::Voltage) && !ChannelIs(nChannel, ChannelKind::Temperature))
             continue;
         ShowChannelRow(nChannel, bSupervisor, ReadChannelRow(nChannel, bSupervisor), bFlagRead != 0);

@@ -27,15 +27,17 @@ public:
     void SetErrorWordStates();
     // A channel's ERR bit (channels with a status bit only).
     void SetErrorBit(int nChannel, int nOn);
-    // A channel's ERRM bit from its monitoring flag in the settings.
-    void SetEnableBit(int nChannel);
+    // Every channel's ERRM bit from its monitoring flag in the settings (channels without a bit
+    // have none).
+    void SetEnableBits();
     // Step 17: the values of the monitored channels and the inputs and outputs; each reading is
     // also noted in the poll's snapshot.
     void ReadValues(const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot);
 
 private:
-    void ReadValue(int nChannel, const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot);
-    void ReadIo(MetricsSnapshot& snapshot);
+    void ReadValue(int nChannel, const int (&enabled)[kChannelCount], const qv::remote::NetRasFlags& gates,
+                   MetricsSnapshot& snapshot);
+    void ReadIo(const qv::remote::NetRasFlags& gates, MetricsSnapshot& snapshot);
     // The gates of "NETRAS" and each channel's monitoring flag, read again when the settings changed.
     const qv::remote::NetRasFlags& Gates();
 
