@@ -65,17 +65,11 @@ void CMonitorDlg::EndModalState() {
 
 // The controls are told only what they do not show already (ShownBoxes).
 void CMonitorDlg::EnableItem(int nID, BOOL bEnable) {
-    if (!m_shownBoxes.NewState(m_hWnd, nID, bEnable != FALSE))
-        return;
-    if (CWnd* item = GetDlgItem(nID))
-        item->EnableWindow(bEnable);
+    m_shownBoxes.SetEnabled(nID, bEnable != FALSE);
 }
 
 void CMonitorDlg::SetBoxText(int nID, const char* text) {
-    if (!m_shownBoxes.NewText(m_hWnd, nID, text))
-        return;
-    if (CWnd* item = GetDlgItem(nID))
-        item->SetWindowText(text);
+    m_shownBoxes.SetText(nID, text);
 }
 
 // To set a box: its text, and enabled.

@@ -197,7 +197,7 @@ private:
     void DisableBox(int nID);
     // The text only, the enabled state as it was.
     void SetBoxText(int nID, const char* text);
-    qv::monitor::ShownBoxes m_shownBoxes;
+    qv::monitor::ShownBoxes m_shownBoxes{*this}; // held by the poll's context
 
     // The poll's steps (CMonitorDlgPoll.cpp); each returns what the next steps need.
     int Poll();
@@ -239,7 +239,8 @@ private:
     qv::SettingsMemo<qv::remote::RemoteSettings> m_remoteSettings;
     qv::SettingsMemo<int> m_remoteOn;
 
-    qv::monitor::PollContext m_poll{*this, m_readings}; // open from a poll's first step to its last
+    qv::monitor::PollContext m_poll{*this, m_readings,
+                                    m_shownBoxes}; // open from a poll's first step to its last
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 

@@ -12,6 +12,7 @@ void PollContext::Open(HWND display) {
     m_driver.BeginPoll(); // a driver that is not open has no board to group
     m_readings.Begin();
     m_boxes.emplace(m_display);
+    m_shown.Hold();
 }
 
 void PollContext::Close() {
@@ -19,6 +20,7 @@ void PollContext::Close() {
         return;
     m_open = false;
     m_records.reset();
+    m_shown.Release();
     m_boxes.reset();
     m_readings.End();
     m_driver.EndPoll();
