@@ -262,6 +262,7 @@ private:
     // The masks of step 7 and the watchdog's period, as worked out from the settings.
     qv::SettingsMemo<std::array<int, 6>> m_masks;
     qv::SettingsMemo<int> m_watchdogSeconds;
+    qv::SettingsMemo<unsigned long> m_turnOffLimit; // step 16's idle time before standby
     int m_nWatchdogPeriod = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastReload; // the last that succeeded
 

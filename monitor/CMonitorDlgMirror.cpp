@@ -79,13 +79,16 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
 void CMonitorDlg::PollDiskTurnOff() {
     if (m_osvi.dwPlatformId != VER_PLATFORM_WIN32_NT || m_osvi.dwMajorVersion < 4 || m_bMirrorDriver != 1)
         return;
-    unsigned long limit = qv::monitor::kDefaultTurnOffSeconds;
-    if (m_osvi.dwMajorVersion == 4) {
-        limit = static_cast<unsigned long>(GetTurnoffTime());
-    } else if (m_osvi.dwMajorVersion == 5) {
-        CQV_Registry power;
-        power.GetRegHdPowerCfg(&limit); // the power scheme's disk turn-off time; left when not found
-    }
+    const unsigned long limit = m_turnOffLimit.Get([this] {
+        unsigned long seconds = qv::monitor::kDefaultTurnOffSeconds;
+        if (m_osvi.dwMajorVersion == 4) {
+            seconds = static_cast<unsigned long>(GetTurnoffTime());
+        } else if (m_osvi.dwMajorVersion == 5) {
+            CQV_Registry power;
+            power.GetRegHdPowerCfg(&seconds); // the power scheme's disk turn-off time; left when not found
+        }
+        return seconds;
+    });
     int nBusy = 0;
     const bool bActivity = GetSmiAccessStatus(&nBusy) == 0 || nBusy != 0;
     const qv::monitor::IdlePoll next = qv::monitor::CountIdlePoll(limit, m_nIdleCount, bActivity);
