@@ -9,7 +9,8 @@
 CMonitorDlg::CMonitorDlg(CWnd* pParent)
     : CDialog(IDD_MONITOR_SUPERVISOR, pParent), m_dlgNotice(IDD_NOTICE),
       m_pView(std::make_unique<View>(*this)), m_channelEvents(*this, m_Event, m_status, *m_pView),
-      m_mirror(*this, *this, m_channelEvents, *m_pView), m_smart(*this, m_Event, m_channelEvents, *m_pView) {
+      m_mirror(*this, m_readings, m_channelEvents, *m_pView),
+      m_smart(*this, m_Event, m_channelEvents, *m_pView) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : LoadIcon(nullptr, IDR_MAINFRAME);
     m_pParent = pParent;
     m_nTemplateID = IsSupervisorMode() ? IDD_MONITOR_SUPERVISOR : IDD_MONITOR_USER;
@@ -62,23 +63,23 @@ void CMonitorDlg::EndModalState() {
     EnableWindow(TRUE);
 }
 
+// The controls are told only what they do not show already (ShownBoxes).
 void CMonitorDlg::EnableItem(int nID, BOOL bEnable) {
-    if (CWnd* item = GetDlgItem(nID))
-        item->EnableWindow(bEnable);
+    m_shownBoxes.SetEnabled(nID, bEnable != FALSE);
+}
+
+void CMonitorDlg::SetBoxText(int nID, const char* text) {
+    m_shownBoxes.SetText(nID, text);
 }
 
 // To set a box: its text, and enabled.
 void CMonitorDlg::SetBox(int nID, const char* text) {
-    if (CWnd* item = GetDlgItem(nID)) {
-        item->SetWindowText(text);
-        item->EnableWindow(TRUE);
-    }
+    SetBoxText(nID, text);
+    EnableItem(nID, TRUE);
 }
 
 // To disable a box: "Disable", and disabled.
 void CMonitorDlg::DisableBox(int nID) {
-    if (CWnd* item = GetDlgItem(nID)) {
-        item->SetWindowText("Disable");
-        item->EnableWindow(FALSE);
-    }
+    SetBoxText(nID, "Disable");
+    EnableItem(nID, FALSE);
 }

@@ -34,6 +34,8 @@
 #include "monitor/MetricsSnapshot.h"
 #include "monitor/MirrorCheck.h"
 #include "monitor/PollContext.h"
+#include "monitor/PollReadings.h"
+#include "monitor/ShownBoxes.h"
 #include "monitor/SmartCheck.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartLogWriter.h"
@@ -169,8 +171,10 @@ private:
     std::unique_ptr<View> m_pView;
 
 public:
+    // What the poll's steps share of the driver's readings, open while the poll is.
+    qv::monitor::PollReadings m_readings{*this, *this};
     // The poll's steps, plain classes over the drivers and the settings store.
-    qv::monitor::StatusRecord m_status{*this};
+    qv::monitor::StatusRecord m_status{*this, m_readings};
     qv::monitor::ChannelEvents m_channelEvents;
     qv::monitor::MirrorCheck m_mirror;
     qv::monitor::SmartCheck m_smart;
@@ -191,6 +195,9 @@ private:
     void EnableItem(int nID, BOOL bEnable);
     void SetBox(int nID, const char* text);
     void DisableBox(int nID);
+    // The text only, the enabled state as it was.
+    void SetBoxText(int nID, const char* text);
+    qv::monitor::ShownBoxes m_shownBoxes{*this}; // held by the poll's context
 
     // The poll's steps (CMonitorDlgPoll.cpp); each returns what the next steps need.
     int Poll();
@@ -232,7 +239,8 @@ private:
     qv::SettingsMemo<qv::remote::RemoteSettings> m_remoteSettings;
     qv::SettingsMemo<int> m_remoteOn;
 
-    qv::monitor::PollContext m_poll{*this}; // open from a poll's first step to its last
+    qv::monitor::PollContext m_poll{*this, m_readings,
+                                    m_shownBoxes}; // open from a poll's first step to its last
     qv::monitor::SmartLogWriter m_smartLogWriter;
     int m_bSmartLogFailing = 0; // syslog was told; cleared by the next written check
 
@@ -248,10 +256,13 @@ private:
         int on[qv::kChannelCount] = {};
     };
     qv::SettingsMemo<ChannelFlags> m_channelFlags;
+    const ChannelFlags& MonitoringFlags();
+    int ReadChannelFlag(int nChannel, int bSupervisor, const ChannelFlags& flags);
     ChannelRow m_shownRows[qv::kChannelCount]; // enabled -1: not shown since the start
     // The masks of step 7 and the watchdog's period, as worked out from the settings.
     qv::SettingsMemo<std::array<int, 6>> m_masks;
     qv::SettingsMemo<int> m_watchdogSeconds;
+    qv::SettingsMemo<unsigned long> m_turnOffLimit; // step 16's idle time before standby
     int m_nWatchdogPeriod = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastReload; // the last that succeeded
 

@@ -28,15 +28,8 @@ bool HasStatusRow(int nChannel) {
 
 } // namespace
 
-int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
-    if (!qv::IsChannel(nChannel))
-        return 0;
-    if (ChannelIs(nChannel, ChannelKind::Smart)) {
-        m_nEnabled[nChannel] = 0;
-        ShowChannelStatus(nChannel, bSupervisor);
-        return 0;
-    }
-    const ChannelFlags& flags = m_channelFlags.Get([] {
+const CMonitorDlg::ChannelFlags& CMonitorDlg::MonitoringFlags() {
+    return m_channelFlags.Get([] {
         ChannelFlags read;
         for (int c = 0; c < qv::kChannelCount; ++c) {
             if (ChannelIs(c, ChannelKind::Smart))
@@ -57,6 +50,20 @@ int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
         }
         return read;
     });
+}
+
+int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor) {
+    return ReadChannelFlag(nChannel, bSupervisor, MonitoringFlags());
+}
+
+int CMonitorDlg::ReadChannelFlag(int nChannel, int bSupervisor, const ChannelFlags& flags) {
+    if (!qv::IsChannel(nChannel))
+        return 0;
+    if (ChannelIs(nChannel, ChannelKind::Smart)) {
+        m_nEnabled[nChannel] = 0;
+        ShowChannelStatus(nChannel, bSupervisor);
+        return 0;
+    }
     if (!flags.found[nChannel])
         return 0;
     m_nEnabled[nChannel] = flags.on[nChannel];
@@ -75,12 +82,11 @@ CMonitorDlg::ChannelRow CMonitorDlg::ReadChannelRow(int nChannel, int bSuperviso
         row.limitsResult = GetVoltParam(nChannel, &row.upper, &row.lower);
         m.upper.Set(row.limitsResult, row.upper);
         m.lower.Set(row.limitsResult, row.lower);
-        row.valueResult = GetCurrentVolt(nChannel, &row.value);
     } else {
         row.limitsResult = GetTempParam(nChannel, &row.upper);
         m.upper.Set(row.limitsResult, row.upper);
-        row.valueResult = GetCurrentTemp(nChannel, &row.value);
     }
+    row.valueResult = m_readings.CurrentValue(nChannel, &row.value); // step 17 shares it
     m.value.Set(row.valueResult, row.value);
     if (row.limitsResult != 1)
         row.upper = row.lower = 0;
@@ -175,18 +181,18 @@ void CMonitorDlg::ShowWatchdog(int nRunning) {
         return;
     }
     if (nRunning != 0) {
-        SetDlgItemText(IDC_WDT_STATUS, "Count Down");
+        SetBoxText(IDC_WDT_STATUS, "Count Down");
         return;
     }
     int nTimeout = 0;
     GetWdtTimeout(&nTimeout);
-    SetDlgItemText(IDC_WDT_STATUS, nTimeout == 1 ? "Error" : "Stop");
+    SetBoxText(IDC_WDT_STATUS, nTimeout == 1 ? "Error" : "Stop");
 }
 
 void CMonitorDlg::ShowBacklight(int nError, int bSupervisor) {
     const ChannelControls* c = ControlsOf(qv::kBacklightChannel, bSupervisor != 0);
     if (m_nEnabled[qv::kBacklightChannel] == 1) {
-        SetDlgItemText(c->status, nError != 0 ? "Error" : "No Error");
+        SetBoxText(c->status, nError != 0 ? "Error" : "No Error");
         return;
     }
     m_nLatched[qv::kBacklightChannel] = 0;

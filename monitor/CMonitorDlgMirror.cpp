@@ -25,7 +25,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
               nActiveBox = m.boxes[3];
 
     int nArray = 0;
-    const int nArrayRead = GetSmiAryStatus(&nArray);
+    const int nArrayRead = m_readings.ArrayStatus(&nArray);
     m_metrics.mirrorArray.Set(nArrayRead, nArray);
     if (nArrayRead != 1)
         return;
@@ -33,7 +33,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
     int nKind[2] = {-1, -1};
     int nState[2] = {-1, -1};
     for (int nDisk : {kMaster, kSlave}) {
-        const int nRead = GetSmiDevStatus(nDisk, &nKind[nDisk], &nState[nDisk]);
+        const int nRead = m_readings.DiskStatus(nDisk, &nKind[nDisk], &nState[nDisk]);
         m_metrics.diskKind[nDisk].Set(nRead, nKind[nDisk]);
         m_metrics.diskState[nDisk].Set(nRead, nState[nDisk]);
     }
@@ -64,7 +64,7 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
         m_mirror.IndicateError();
     }
     int nActive = 0;
-    const int nActiveRead = GetSmiActiveDrive(&nActive) != 0 ? 1 : 0;
+    const int nActiveRead = m_readings.ActiveDisk(&nActive) != 0 ? 1 : 0;
     m_metrics.activeDisk.Set(nActiveRead, nActive);
     if (nActiveRead)
         if (const char* word = qv::monitor::ActiveDiskWord(nActive))
@@ -79,13 +79,16 @@ void CMonitorDlg::ShowMirrorStatus(int bSupervisor) {
 void CMonitorDlg::PollDiskTurnOff() {
     if (m_osvi.dwPlatformId != VER_PLATFORM_WIN32_NT || m_osvi.dwMajorVersion < 4 || m_bMirrorDriver != 1)
         return;
-    unsigned long limit = qv::monitor::kDefaultTurnOffSeconds;
-    if (m_osvi.dwMajorVersion == 4) {
-        limit = static_cast<unsigned long>(GetTurnoffTime());
-    } else if (m_osvi.dwMajorVersion == 5) {
-        CQV_Registry power;
-        power.GetRegHdPowerCfg(&limit); // the power scheme's disk turn-off time; left when not found
-    }
+    const unsigned long limit = m_turnOffLimit.Get([this] {
+        unsigned long seconds = qv::monitor::kDefaultTurnOffSeconds;
+        if (m_osvi.dwMajorVersion == 4) {
+            seconds = static_cast<unsigned long>(GetTurnoffTime());
+        } else if (m_osvi.dwMajorVersion == 5) {
+            CQV_Registry power;
+            power.GetRegHdPowerCfg(&seconds); // the power scheme's disk turn-off time; left when not found
+        }
+        return seconds;
+    });
     int nBusy = 0;
     const bool bActivity = GetSmiAccessStatus(&nBusy) == 0 || nBusy != 0;
     const qv::monitor::IdlePoll next = qv::monitor::CountIdlePoll(limit, m_nIdleCount, bActivity);

@@ -86,6 +86,7 @@ int CMonitorDlg::Poll() {
     const int nShutdown = PollBuzzerAndShutdown(bBuzzer); // 15
     PollDiskTurnOff();                                    // 16
     RefreshStatusRecord();                                // 17
+    m_storeNotices.NotePresence();                        // told after the poll, by PollSettingsStore
     NoteMonitorState(m_metrics);
     m_metricsExport.PollEnded(m_metrics);
     return nShutdown;

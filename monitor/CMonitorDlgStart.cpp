@@ -70,6 +70,7 @@ int CMonitorDlg::InitDriver() {
 
 BOOL CMonitorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_shownBoxes.Forget(); // a new window shows its template
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     AttachRemoteService();
@@ -111,7 +112,7 @@ void CMonitorDlg::StartMonitoring() {
     if (SmartAvailable()) {
         m_smart.CheckAtNextPoll();
     } else {
-        m_listSmart.EnableWindow(FALSE);
+        EnableItem(IDC_SMART_LIST, FALSE);
         if (m_listSmart.GetItemCount() > 0)
             m_listSmart.DeleteAllItems();
     }
@@ -124,8 +125,9 @@ using qv::ChannelIs;
 using qv::ChannelKind;
 
 void CMonitorDlg::ShowAllChannels(int bSupervisor) {
+    const ChannelFlags flags = MonitoringFlags(); // one look at the settings for all channels
     for (int nChannel = 0; nChannel < qv::kChannelCount; ++nChannel) {
-        const int bFlagRead = ReadChannelFlag(nChannel, bSupervisor);
+        const int bFlagRead = ReadChannelFlag(nChannel, bSupervisor, flags);
         if (!ChannelIs(nChannel, ChannelKind::Voltage) && !ChannelIs(nChannel, ChannelKind::Temperature))
             continue;
         ShowChannelRow(nChannel, bSupervisor, ReadChannelRow(nChannel, bSupervisor), bFlagRead != 0);

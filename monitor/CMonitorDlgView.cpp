@@ -21,7 +21,7 @@ void CMonitorDlg::View::ShowMirrorStatus() {
 }
 
 void CMonitorDlg::View::EnableSmartList(bool bEnable) {
-    m_dlg.m_listSmart.EnableWindow(bEnable ? TRUE : FALSE);
+    m_dlg.EnableItem(IDC_SMART_LIST, bEnable ? TRUE : FALSE);
 }
 
 void CMonitorDlg::View::ClearSmartList() {

@@ -21,8 +21,10 @@ bool ChannelEvents::Poll(ChannelStates channels, MetricsSnapshot& snapshot) {
                 bBuzzer = Fail(nChannel, qv::EventLogKey(nChannel)) || bBuzzer;
             }
         }
-        m_record.SetEnableBit(nChannel);
     }
+    // Every channel's enable bit, event or not. Set after the loop, with one look at the flags:
+    // nothing in it reads the record, which goes to the service at step 17.
+    m_record.SetEnableBits();
     return bBuzzer;
 }
 

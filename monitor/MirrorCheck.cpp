@@ -6,7 +6,7 @@ namespace qv::monitor {
 
 bool MirrorCheck::Poll() {
     int nArray = 0;
-    if (m_mirror.GetSmiAryStatus(&nArray) != 1)
+    if (m_readings.ArrayStatus(&nArray) != 1)
         nArray = 0; // a status that cannot be read counts as good
     if (nArray == 0) {
         ClearError();

@@ -3,16 +3,17 @@
 // at the first good poll and on (once) for a set that is not good, and for such a set the error
 // step of channel 13 whether or not the channel is monitored (the event engine honours its flag).
 #include "devices/qvdrvio/CQV_Ioctl.h"
-#include "devices/qvdrvio/CQV_SmiIoctl.h"
 #include "monitor/ChannelEvents.h"
+#include "monitor/PollReadings.h"
 #include "monitor/PollView.h"
 
 namespace qv::monitor {
 
 class MirrorCheck {
 public:
-    MirrorCheck(CQV_Ioctl& driver, CQV_SmiIoctl& mirror, ChannelEvents& events, PollView& view)
-        : m_driver(driver), m_mirror(mirror), m_events(events), m_view(view) {}
+    // readings: the mirror driver's, shared with the mirror boxes within a poll.
+    MirrorCheck(CQV_Ioctl& driver, PollReadings& readings, ChannelEvents& events, PollView& view)
+        : m_driver(driver), m_readings(readings), m_events(events), m_view(view) {}
 
     // With the mirror driver open; true when the set's actions called for the buzzer.
     bool Poll();
@@ -24,7 +25,7 @@ public:
 
 private:
     CQV_Ioctl& m_driver;
-    CQV_SmiIoctl& m_mirror;
+    PollReadings& m_readings;
     ChannelEvents& m_events;
     PollView& m_view;
     int m_bIdeErrSet = 0;

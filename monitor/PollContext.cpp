@@ -10,7 +10,9 @@ void PollContext::Open(HWND display) {
     m_records.emplace();
     m_settings.emplace();
     m_driver.BeginPoll(); // a driver that is not open has no board to group
+    m_readings.Begin();
     m_boxes.emplace(m_display);
+    m_shown.Hold();
 }
 
 void PollContext::Close() {
@@ -18,7 +20,9 @@ void PollContext::Close() {
         return;
     m_open = false;
     m_records.reset();
+    m_shown.Release();
     m_boxes.reset();
+    m_readings.End();
     m_driver.EndPoll();
     m_settings.reset();
 }

@@ -1,13 +1,16 @@
 #pragma once
 // What one poll of the monitor holds open from its first step to its last: the settings read
 // scope (every setting read once, from one snapshot), the board's poll on the monitoring driver
-// (its calls answered from one reading), the display batch (the boxes change at the end, and
-// only where they differ) and the event-log batch (the poll's records committed together at its
-// end, one transaction for all). A modal box opened from the poll lets all four go while it is
-// open, through WhileReleased, so the box holds back no other process's change, the window shows
-// what the poll found and the records so far are in the log; the poll takes them again when it
-// is closed.
+// (its calls answered from one reading, and the readings its steps share: PollReadings), the
+// window's boxes (ShownBoxes and the display batch: the boxes change at the end, and only where
+// they differ) and the event-log batch
+// (the poll's records committed together at its end, one transaction for all). A modal box opened
+// from the poll lets all four go while it is open, through WhileReleased, so the box holds back
+// no other process's change, the window shows what the poll found and the records so far are in
+// the log; the poll takes them again when it is closed (and its steps ask the driver anew).
 #include "devices/qvdrvio/CQV_Ioctl.h"
+#include "monitor/PollReadings.h"
+#include "monitor/ShownBoxes.h"
 #include "platform/EventLog.h"
 #include "platform/Registry.h"
 #include "platform/window/DisplayBatch.h"
@@ -19,8 +22,10 @@ namespace qv::monitor {
 
 class PollContext {
 public:
-    // driver: the handle whose board the poll's calls reach; it outlives the context.
-    explicit PollContext(CQV_Ioctl& driver) : m_driver(driver) {}
+    // driver: the handle whose board the poll's calls reach; readings: what the steps share of
+    // them; shown: the boxes of the display's window. All outlive the context.
+    PollContext(CQV_Ioctl& driver, PollReadings& readings, ShownBoxes& shown)
+        : m_driver(driver), m_readings(readings), m_shown(shown) {}
     ~PollContext() { Close(); }
     PollContext(const PollContext&) = delete;
     PollContext& operator=(const PollContext&) = delete;
@@ -36,6 +41,8 @@ public:
 
 private:
     CQV_Ioctl& m_driver;
+    PollReadings& m_readings;
+    ShownBoxes& m_shown;
     HWND m_display = 0;
     bool m_open = false;
     std::optional<qv::RegistryReadScope> m_settings;

@@ -80,7 +80,14 @@ void SmartCheck::FindDisk(int nDisk, bool bMirrorDriver) {
 // m_nSmartTick starts at the largest value and is compared before it is advanced, so the first
 // enabled poll checks at once and later checks come every interval + 2 polls.
 bool SmartCheck::Poll(bool bMirrorDriver, const SmartRuleSet& rules) {
-    if (!IsSmartEnabled()) {
+    const Schedule& schedule = m_schedule.Get([] {
+        Schedule s;
+        s.enabled = IsSmartEnabled();
+        if (s.enabled)
+            s.interval = SmartPollingSeconds();
+        return s;
+    });
+    if (!schedule.enabled) {
         m_view.EnableSmartList(false);
         m_view.ClearSmartList();
         for (SmartDiskMetrics& m : m_metrics)
@@ -89,7 +96,7 @@ bool SmartCheck::Poll(bool bMirrorDriver, const SmartRuleSet& rules) {
         return false;
     }
     m_view.EnableSmartList(true);
-    const unsigned int nInterval = SmartPollingSeconds();
+    const unsigned int nInterval = schedule.interval;
     if (nInterval == 0)
         return false;
     if (nInterval >= m_nSmartTick) {

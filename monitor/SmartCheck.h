@@ -11,6 +11,7 @@
 #include "monitor/PollView.h"
 #include "monitor/SmartEvents.h"
 #include "monitor/SmartRules.h"
+#include "settings/SettingsMemo.h"
 
 #include <climits>
 
@@ -62,6 +63,12 @@ private:
     ChannelEvents& m_events;
     PollView& m_view;
     SmartDiskMetrics m_metrics[kDisks];
+    // "Flag" of "SMART" and, while it is on, the interval, read again when the settings changed.
+    struct Schedule {
+        int enabled = 0;
+        unsigned int interval = 0;
+    };
+    qv::SettingsMemo<Schedule> m_schedule;
 };
 
 // "Flag" or "Logfile" of "SMART": on only when exactly "1". "Polling" in seconds; 0 when it cannot

@@ -69,10 +69,7 @@ void StatusRecord::SetErrorBit(int nChannel, int nOn) {
         SetBit(m_data.value[qv::ecom::kValueErr], bit, nOn);
 }
 
-void StatusRecord::SetEnableBit(int nChannel) {
-    const int bit = qv::StatusBit(nChannel);
-    if (bit < 0)
-        return;
+void StatusRecord::SetEnableBits() {
     const auto& flags = m_enableBits.Get([] {
         std::array<int, kChannelCount> on{};
         for (int c = 0; c < kChannelCount; ++c) {
@@ -85,21 +82,25 @@ void StatusRecord::SetEnableBit(int nChannel) {
         }
         return on;
     });
-    SetBit(m_data.value[qv::ecom::kValueErrm], bit, flags[static_cast<std::size_t>(nChannel)]);
+    for (int nChannel = 0; nChannel < kChannelCount; ++nChannel)
+        if (const int bit = qv::StatusBit(nChannel); bit >= 0)
+            SetBit(m_data.value[qv::ecom::kValueErrm], bit, flags[static_cast<std::size_t>(nChannel)]);
 }
 
 void StatusRecord::ReadValues(const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot) {
+    const NetRasFlags& gates = Gates();
     for (int nChannel = 0; nChannel < kValueChannels; ++nChannel)
-        ReadValue(nChannel, enabled, snapshot);
-    ReadIo(snapshot);
+        ReadValue(nChannel, enabled, gates, snapshot);
+    ReadIo(gates, snapshot);
 }
 
-void StatusRecord::ReadValue(int nChannel, const int (&enabled)[kChannelCount], MetricsSnapshot& snapshot) {
+void StatusRecord::ReadValue(int nChannel, const int (&enabled)[kChannelCount], const NetRasFlags& gates,
+                             MetricsSnapshot& snapshot) {
     const bool voltage = qv::ChannelIs(nChannel, qv::ChannelKind::Voltage);
     if (!voltage && !qv::ChannelIs(nChannel, qv::ChannelKind::Temperature))
         return;
     std::int32_t& state = m_data.state[StateIndexOfValue(nChannel)];
-    if (Gates()[voltage ? kNetRasVoltate : kNetRasTempture] != 1) {
+    if (gates[voltage ? kNetRasVoltate : kNetRasTempture] != 1) {
         state = qv::ecom::kStateSwitchedOff;
         return;
     }
@@ -108,13 +109,12 @@ void StatusRecord::ReadValue(int nChannel, const int (&enabled)[kChannelCount], 
         return;
     }
     int nValue = 0;
-    const int nResult =
-        voltage ? m_driver.GetCurrentVolt(nChannel, &nValue) : m_driver.GetCurrentTemp(nChannel, &nValue);
+    const int nResult = m_readings.CurrentValue(nChannel, &nValue);
     SetField(m_data, nChannel, nValue, nResult);
     snapshot.channel[nChannel].value.Set(nResult, nValue);
 }
 
-void StatusRecord::ReadIo(MetricsSnapshot& snapshot) {
+void StatusRecord::ReadIo(const NetRasFlags& gates, MetricsSnapshot& snapshot) {
     const auto input0 = [](CQV_Ioctl& d, int* p) { return d.GetUniversalIn(1, p); };
     const auto input1 = [](CQV_Ioctl& d, int* p) { return d.GetUniversalIn(2, p); };
     const auto dout = [](CQV_Ioctl& d, int* p) { return d.GetWarningDOUT(p); };
@@ -131,7 +131,7 @@ void StatusRecord::ReadIo(MetricsSnapshot& snapshot) {
         {qv::ecom::kValueLamp, kNetRasLamp, lamp},
     };
     for (const Io& f : fields) {
-        if (Gates()[f.gate] != 1) {
+        if (gates[f.gate] != 1) {
             m_data.state[StateIndexOfValue(f.value)] = qv::ecom::kStateSwitchedOff;
             continue;
         }

@@ -2,19 +2,26 @@
 
 #include "monitor/MonitorIds.h"
 #include "monitor/MonitorMessages.h"
-#include "platform/Registry.h"
 #include "settings/StoreHealth.h"
 
+#include <utility>
+
 namespace qv::monitor {
+
+// The settings' key is looked up in the poll's snapshot, which is answered from what it read
+// before while no other connection committed; so is the count of its keys. A read of it that
+// fails is noted and so taken by the Poll after it, which then leaves the presence unknown.
+void StoreNotices::NotePresence() {
+    m_noted = m_presence.Get([] { return SettingsPresence(); });
+}
 
 void StoreNotices::Poll(const std::function<void(const char*)>& notice) {
     PollSettings(notice);
     PollEventLog(notice);
 }
 
-// The settings' key is looked up in a snapshot of its own, which, like the poll's, is answered
-// from what it read before while no other connection committed; so is the count of its keys.
 void StoreNotices::PollSettings(const std::function<void(const char*)>& notice) {
+    const std::optional<LONG> noted = std::exchange(m_noted, std::nullopt);
     StoreProblem problem;
     if (TakeStoreFailure(&problem) != ERROR_SUCCESS) {
         if (!m_storeFailing) {
@@ -28,11 +35,9 @@ void StoreNotices::PollSettings(const std::function<void(const char*)>& notice) 
         m_storeFailing = false;
         ReportStoreRecovered();
     }
-    LONG presence = ERROR_SUCCESS;
-    {
-        const RegistryReadScope snapshot;
-        presence = m_presence.Get([] { return SettingsPresence(); });
-    }
+    if (!noted)
+        return;
+    const LONG presence = *noted;
     if (presence == ERROR_FILE_NOT_FOUND && !m_settingsMissing) {
         m_settingsMissing = true;
         ReportSettingsMissing();

@@ -239,11 +239,14 @@ TEST_F(MonitorMirrorTest, NT4TurnsIdleDisksOffAfterTurnoffPlusOnePolls) {
     EXPECT_EQ(PollsUntilStandby(*m_board, 100, poll), 61);
 }
 
-TEST_F(MonitorMirrorTest, NT4WithTurnoffZeroNeverTurnsOff) {
+// A Turnoff saved while the monitor runs counts from the next poll.
+TEST_F(MonitorMirrorTest, NT4WithTurnoffZeroNeverTurnsOffUntilATimeIsSaved) {
     ::setenv("QV_OSVERSION", "2.4.0", 1);
     SetSetting("MIRROR", "Turnoff", "0");
     Start(false);
     EXPECT_EQ(PollsUntilStandby(*m_board, 400, [&] { PollOnce(); }), 0);
+    SetSetting("MIRROR", "Turnoff", "5");
+    EXPECT_EQ(PollsUntilStandby(*m_board, 400, [&] { PollOnce(); }), 6);
 }
 
 TEST_F(MonitorMirrorTest, NT5TakesThePowerSchemesTimeAndWithoutOne300Seconds) {

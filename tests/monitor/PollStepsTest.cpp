@@ -161,7 +161,8 @@ protected:
     FakeMirror m_mirrorDriver;
     FakeView m_view;
     CQV_Event m_engine;
-    qv::monitor::StatusRecord m_record{m_driver};
+    qv::monitor::PollReadings m_readings{m_driver, m_mirrorDriver};
+    qv::monitor::StatusRecord m_record{m_driver, m_readings};
     qv::monitor::ChannelEvents m_events{m_driver, m_engine, m_record, m_view};
     int m_enabled[qv::kChannelCount] = {};
     int m_latched[qv::kChannelCount] = {};
@@ -204,7 +205,7 @@ TEST_F(PollStepsTest, AnEventThatCannotBeReadChangesNothingAndTheEnableBitsFollo
 
 TEST_F(PollStepsTest, AMirrorSetNotGoodRunsChannel13sErrorStepAndAGoodOneClearsTheIndication) {
     SetSetting("MIRROR", "Flag", "1");
-    qv::monitor::MirrorCheck mirror(m_driver, m_mirrorDriver, m_events, m_view);
+    qv::monitor::MirrorCheck mirror(m_driver, m_readings, m_events, m_view);
     m_mirrorDriver.array = 2;
     EXPECT_TRUE(mirror.Poll());
     mirror.IndicateError(); // the window does so when it shows a set not good

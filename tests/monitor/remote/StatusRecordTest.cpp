@@ -35,17 +35,25 @@ TEST_F(StatusRecord, AfterStartWithVoltagesSwitchedOff) {
     EXPECT_EQ(Err(), 0);
 }
 
+// In supervisor mode the record takes the value the display read in the same poll; each poll
+// reads it anew in both modes.
 TEST_F(StatusRecord, ValuesFollowTheBoardAndAnUnmonitoredChannelKeepsItsLastValue) {
-    Start(true);
-    ASSERT_TRUE(m_board->SetValue(1, 5050)); // +5.0V
-    PollOnce();
-    EXPECT_EQ(Record().value[1], 5050);
-    EXPECT_EQ(StateOfChannel(1), kStateRead);
-    SetSetting("VOLT", "Flag", "0");
-    ASSERT_TRUE(m_board->SetValue(1, 4900));
-    PollOnce();
-    EXPECT_EQ(StateOfChannel(1), kStateNotMonitored);
-    EXPECT_EQ(Record().value[1], 5050);
+    for (const bool supervisor : {true, false}) {
+        SetSetting("VOLT", "Flag", "1");
+        Start(supervisor);
+        for (const int mv : {5050, 5100, 4950}) {
+            ASSERT_TRUE(m_board->SetValue(1, mv)); // +5.0V
+            PollOnce();
+            EXPECT_EQ(Record().value[1], mv) << supervisor;
+            EXPECT_EQ(StateOfChannel(1), kStateRead) << supervisor;
+        }
+        SetSetting("VOLT", "Flag", "0");
+        ASSERT_TRUE(m_board->SetValue(1, 4900));
+        PollOnce();
+        EXPECT_EQ(StateOfChannel(1), kStateNotMonitored) << supervisor;
+        EXPECT_EQ(Record().value[1], 4950) << supervisor;
+        m_dlg.reset();
+    }
 }
 
 TEST_F(StatusRecord, AFailedDriverReadGivesStateOne) {
