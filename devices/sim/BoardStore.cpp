@@ -166,7 +166,7 @@ bool BoardStore::BeginStretchRead() {
 // The header is read before the transaction takes its snapshot, so a commit between the two
 // shows as a change at the next reading, never as none.
 bool BoardStore::BeginStretchTransaction() {
-    const std::optional<WalStamp::Header> stamp = m_walStamp.Read();
+    const std::optional<sqlite::WalStamp::Header> stamp = m_walStamp.Read();
     if (m_db.Begin(false) != SQLITE_DONE)
         return false;
     m_stretchRead = true;

@@ -6,9 +6,9 @@
 #include "Call.h"
 #include "Clock.h"
 #include "StretchRows.h"
-#include "WalStamp.h"
 #include "WatchdogCountdown.h"
 #include "platform/sqlite/Db.h"
+#include "platform/sqlite/WalStamp.h"
 
 #include <chrono>
 #include <optional>
@@ -172,8 +172,8 @@ private:
     bool m_writeThrough = false;               // a stretch's write: what it saves is kept
     StretchRows m_rows;                        // the rows known
     std::optional<std::int64_t> m_rowsVersion; // data_version of the reading they are from
-    WalStamp m_walStamp;
-    std::optional<WalStamp::Header> m_rowsStamp; // the header at which they were last proven
+    sqlite::WalStamp m_walStamp;
+    std::optional<sqlite::WalStamp::Header> m_rowsStamp; // the header at which they were last proven
     WatchdogCountdown m_countdown;
     dev_t m_device = 0; // board.db as opened
     ino_t m_inode = 0;

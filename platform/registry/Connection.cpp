@@ -191,6 +191,7 @@ bool Connection::Open() {
         Close();
         return false;
     }
+    m_walStamp.Attach(m_db.Handle()); // without it every outermost read scope is a transaction
     return true;
 }
 
@@ -243,7 +244,7 @@ void Connection::Close() {
     m_listings.Clear(); // another connection counts data_version anew
     m_viewVersion.reset();
     m_tokenStamp.reset();
-    m_commitMark.Reset();
+    m_walStamp.Detach(); // the mapping goes with the connection
     m_quiet = false;
     m_db.Close();
     m_readOpen = false;
@@ -290,7 +291,7 @@ void Connection::EnterRead() {
 bool Connection::BeginQuiet() {
     if (!m_quietMark || !m_cacheVersion || m_quietOwnWrites != m_ownWrites || m_readOpen || m_writeOpen)
         return false;
-    const std::optional<sqlite::CommitMark::Mark> mark = m_commitMark.Read(m_db);
+    const std::optional<sqlite::WalStamp::Header> mark = m_walStamp.Read();
     if (!mark || *mark != *m_quietMark)
         return false;
     m_quiet = true;
@@ -325,9 +326,9 @@ void Connection::ResumeRead() {
     if (m_readOpen || m_writeOpen)
         return;
     m_quiet = false;
-    // Taken before the snapshot is (by the transaction's first statement): a commit after the
-    // mark, even one the snapshot still saw, makes the next scope ask the database.
-    const std::optional<sqlite::CommitMark::Mark> mark = m_commitMark.Read(m_db);
+    // Read before the snapshot is taken (by the transaction's first statement): a commit after
+    // it, even one the snapshot still saw, makes the next scope ask the database.
+    const std::optional<sqlite::WalStamp::Header> mark = m_walStamp.Read();
     m_readOpen = m_db.Begin(false) == SQLITE_DONE;
     m_viewVersion = m_readOpen ? AskDataVersion() : std::nullopt;
     CheckCache();

@@ -6,8 +6,8 @@
 #include "platform/WinTypes.h"
 #include "platform/registry/KeyListing.h"
 #include "platform/registry/ReadCache.h"
-#include "platform/sqlite/CommitMark.h"
 #include "platform/sqlite/Query.h"
+#include "platform/sqlite/WalStamp.h"
 
 #include <chrono>
 #include <cstdint>
@@ -110,7 +110,7 @@ private:
     void Close();
     void ResumeRead();
     void SuspendRead();
-    // An outermost read scope without a transaction, when the store's commit mark shows that no
+    // An outermost read scope without a transaction, when the WAL index's header shows that no
     // connection has committed since the transaction whose snapshot the cache holds began.
     bool BeginQuiet();
     // At the start of a read transaction: keeps the cache when nothing was committed since it was
@@ -137,11 +137,11 @@ private:
     ReadCache m_cache;
     std::optional<sqlite3_int64> m_cacheVersion; // data_version of the snapshots it was read in
     bool m_cacheUsable = false;                  // the open read transaction is one of them
-    // The quiet read scopes (BeginQuiet): the commit mark taken before the read transaction the
-    // cache was proved in began, with the count of own writes then; an idle monitor's poll then
-    // costs the store one pread instead of a transaction.
-    sqlite::CommitMark m_commitMark;
-    std::optional<sqlite::CommitMark::Mark> m_quietMark;
+    // The quiet read scopes (BeginQuiet): the WAL index's header read just before the read
+    // transaction the cache was proved in took its snapshot, with the count of own writes then;
+    // an idle monitor's poll then costs the store no transaction and no system call.
+    sqlite::WalStamp m_walStamp;
+    std::optional<sqlite::WalStamp::Header> m_quietMark;
     std::uint64_t m_quietOwnWrites = 0;
     bool m_quiet = false; // the open read scope answers from the cache without a transaction
     std::optional<sqlite3_int64> m_viewVersion; // data_version of the open transaction

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace qv::sim {
+namespace qv::sqlite {
 
 class WalStamp {
 public:
@@ -36,4 +36,4 @@ private:
     const std::uint32_t* m_header = nullptr; // the two copies, one after the other
 };
 
-} // namespace qv::sim
+} // namespace qv::sqlite

@@ -1,9 +1,9 @@
-#include "WalStamp.h"
+#include "platform/sqlite/WalStamp.h"
 
 #include <atomic>
 #include <tuple>
 
-namespace qv::sim {
+namespace qv::sqlite {
 namespace {
 
 constexpr int kIndexPageSize = 32768;            // the index's regions, as SQLite maps them
@@ -61,4 +61,4 @@ std::optional<WalStamp::Header> WalStamp::Read() const {
     return first;
 }
 
-} // namespace qv::sim
+} // namespace qv::sqlite
