@@ -68,7 +68,7 @@ void MoveSensor(HwmonSensor& s, const HwmonChip& chip) {
     s.maxFile = s.base + "_max";
     s.minFile = s.base + "_min";
     s.alarmName = s.base + "_alarm";
-    s.chipHeldInPoll = 0;
+    s.chipHeldAt = 0;
 }
 
 bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable) {

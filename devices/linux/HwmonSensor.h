@@ -30,7 +30,7 @@ struct HwmonSensor {
     std::optional<int> max;
     bool chipLimits = false;          // the limits in force are the chip's files
     bool alarmFile = false;           // and the chip has base_alarm
-    unsigned long chipHeldInPoll = 0; // the sysfs poll stamp in which its chip was found in place
+    unsigned long chipHeldAt = 0;     // the sysfs kept stamp at which its chip was found in place
 };
 
 // The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.

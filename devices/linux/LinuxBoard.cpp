@@ -121,20 +121,16 @@ bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) con
     return done;
 }
 
+// The chip's name and device are read again only when a kept file was opened or let go since
+// they were last found the chip's (the kept stamp moved): a kept file that still reads is the
+// node it was opened on (SysfsTree::KeptStamp), and a chip that leaves its number takes its
+// nodes with it. Outside a poll (the settings program, tests) they are read at every call.
 bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
-    // Within a poll the chip's name and link read the same at every call: checked once, for
-    // every channel of the chip.
-    const unsigned long poll = m_sysfs.PollStamp();
-    if (!afterFailedRead && poll != 0 && s.chipHeldInPoll == poll)
+    if (!afterFailedRead && m_sysfs.PollStamp() != 0 && s.chipHeldAt == m_sysfs.KeptStamp())
         return true;
-    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip)) {
-        for (auto& [channel, sensor] : m_sensors)
-            if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name &&
-                sensor.chip.device == s.chip.device)
-                sensor.chipHeldInPoll = poll;
+    if (!afterFailedRead && ChipInPlace(s))
         return true;
-    }
-    s.chipHeldInPoll = 0;
+    s.chipHeldAt = 0;
     const std::optional<HwmonChip> same = FindSameChip(m_sysfs, s.chip);
     const std::string which = "chip " + s.chip.name + " (" + s.chip.device.value_or("no device") + ")";
     if (!same) {
@@ -151,6 +147,18 @@ bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
     return true;
 }
 
+bool LinuxBoard::ChipInPlace(HwmonSensor& s) {
+    if (!HoldsChip(m_sysfs, s.chip))
+        return false;
+    // Found in place now, for every channel of the chip.
+    const unsigned long kept = m_sysfs.KeptStamp();
+    for (auto& [channel, sensor] : m_sensors)
+        if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name &&
+            sensor.chip.device == s.chip.device)
+            sensor.chipHeldAt = kept;
+    return true;
+}
+
 bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& read) {
     HwmonSensor* s = IsKind(channel, temperature ? ChannelKind::Temperature : ChannelKind::Voltage)
                          ? Sensor(channel)
@@ -158,7 +166,10 @@ bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& rea
     if (!s || !FollowChip(*s, false))
         return false;
     std::string unreadable;
-    if (read(*s, unreadable))
+    // A file opened in the read (its first read, or its kept file failed) may be another chip's
+    // when the chip left its number after the check: the chip is checked again, after the open.
+    const unsigned long kept = m_sysfs.KeptStamp();
+    if (read(*s, unreadable) && (m_sysfs.KeptStamp() == kept || ChipInPlace(*s)))
         return Told(true, unreadable, channel);
     // The chip may have gone between the check and the read.
     const std::string first = unreadable;

@@ -123,6 +123,8 @@ private:
     bool ReadSensor(int channel, bool temperature, const SensorRead& read);
     // The sensor's chip is where the sensor reads; false (told) when it is not there.
     bool FollowChip(HwmonSensor& s, bool afterFailedRead);
+    // The sensor's chip is in place now (name and device); noted for every channel of the chip.
+    bool ChipInPlace(HwmonSensor& s);
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
     // A channel's event asked for although the description has no part that serves it (what,

@@ -47,6 +47,8 @@ void SysfsTree::BeginPoll() const {
     if (m_pollDepth++ == 0) {
         ForgetPoll();
         NoteChanges();
+        if (m_unwatchedKept) // only its link count tells a change: nothing may count as unchanged
+            ++m_kept;
     }
 }
 
@@ -63,6 +65,8 @@ bool SysfsTree::Exists(const std::string& relative) const {
 }
 
 void SysfsTree::DropAll() const {
+    ++m_kept;
+    m_unwatchedKept = false;
     for (auto& [path, file] : m_files)
         if (file.fd >= 0) {
             ::close(file.fd);
@@ -127,6 +131,7 @@ int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
             return file.fd;
         ::close(file.fd); // removed or replaced: the name may lead to another file now
         file.fd = -1;
+        ++m_kept;
     }
     const bool watched = Watch(relative); // first, so a change after the open is seen
     const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -134,6 +139,8 @@ int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
         return -1;
     file.fd = fd;
     file.watched = watched;
+    m_unwatchedKept = m_unwatchedKept || !watched;
+    ++m_kept;
     return fd;
 }
 
@@ -150,6 +157,7 @@ std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& re
         if (n < 0) { // a device that went away: its name is looked up again
             ::close(fd);
             file.fd = -1;
+            ++m_kept;
         }
     }
     if (n < 0)

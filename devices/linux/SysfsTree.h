@@ -41,6 +41,13 @@ public:
     // Inside a poll, a number of its own that changes when what it read is forgotten (a write);
     // 0 outside a poll. What a caller works out from the poll's answers holds while it is the same.
     unsigned long PollStamp() const { return m_pollDepth > 0 ? m_poll : 0; }
+    // A number (never 0) that changes whenever a kept file is opened, let go or found unreadable,
+    // and at every poll while some kept file cannot be watched. While it holds, every kept file
+    // that reads is the very file its name led to when it was opened: on sysfs a removed
+    // attribute's read fails (ENODEV), on a recorded tree the watch lets the kept files go at any
+    // name removed or replaced above them. What a caller checked about the files a name leads to
+    // (a chip's name and device) holds while it is the same.
+    unsigned long KeptStamp() const { return m_kept; }
 
 private:
     template <class T> struct Answer {
@@ -65,6 +72,8 @@ private:
     std::string m_root;
     mutable int m_pollDepth = 0;
     mutable unsigned long m_poll = 0;
+    mutable unsigned long m_kept = 1;
+    mutable bool m_unwatchedKept = false; // a kept file whose folders are not all watched
     mutable std::unordered_map<std::string, File> m_files;
     mutable std::unordered_map<std::string, Answer<bool>> m_exists;
     mutable std::unordered_map<std::string, Answer<std::vector<std::string>>> m_lists;
