@@ -28,9 +28,9 @@ struct HwmonSensor {
     double offset = 0.0;
     std::optional<int> min; // from the description
     std::optional<int> max;
-    bool chipLimits = false;          // the limits in force are the chip's files
-    bool alarmFile = false;           // and the chip has base_alarm
-    unsigned long chipHeldAt = 0;     // the sysfs kept stamp at which its chip was found in place
+    bool chipLimits = false;      // the limits in force are the chip's files
+    bool alarmFile = false;       // and the chip has base_alarm
+    unsigned long chipHeldAt = 0; // the sysfs kept stamp at which its chip was found in place
 };
 
 // The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.

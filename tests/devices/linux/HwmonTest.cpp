@@ -212,7 +212,8 @@ TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
     } cases[] = {{"class/hwmon/hwmon3", true}, {"class/hwmon/hwmon4", false}, {nullptr, true}};
     for (const bool inPolls : {false, true}) {
         for (const auto& c : cases) {
-            const std::string where = std::string(c.movedTo ? c.movedTo : "gone") + (inPolls ? ", in polls" : "");
+            const std::string where =
+                std::string(c.movedTo ? c.movedTo : "gone") + (inPolls ? ", in polls" : "");
             Describe(kPanelDescription);
             ASSERT_TRUE(Board().OpenDriver());
             int celsius = 0, upper = 0, lower = 0, mv = 0;
@@ -256,8 +257,8 @@ TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
             EXPECT_EQ(celsius, 36) << where;
             EXPECT_EQ(upper, 50) << where;
             EXPECT_EQ(mv, 12096) << where;
-            EXPECT_TRUE(inPolls ||
-                        told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo) != std::string::npos)
+            EXPECT_TRUE(inPolls || told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo) !=
+                                       std::string::npos)
                 << told;
         }
     }
