@@ -50,12 +50,15 @@ std::string MdMirror::Present(const SysfsTree& sysfs) {
 }
 
 std::optional<int> MdMirror::ArrayWord() const {
-    if (m_array.empty() || !m_sysfs.Exists(Folder()))
+    if (m_array.empty())
         return kArrayNoDevice;
     MdArrayState s;
+    // A file of the array's folder that reads shows the folder is there (on sysfs a removed
+    // attribute's read fails, on a recorded tree the watch lets it go): the folder is looked up
+    // only when it does not read.
     const std::optional<std::string> state = m_sysfs.ReadText(Folder() + "/array_state");
     if (!state)
-        return std::nullopt;
+        return m_sysfs.Exists(Folder()) ? std::nullopt : std::optional<int>(kArrayNoDevice);
     s.arrayState = *state;
     s.syncAction = m_sysfs.ReadText(Folder() + "/sync_action").value_or("idle");
     s.degraded = m_sysfs.ReadNumber(Folder() + "/degraded").value_or(0);
@@ -70,7 +73,9 @@ std::optional<std::string> MdMirror::MemberState(const std::string& disk) const 
         if (entry.rfind("dev-", 0) != 0)
             continue;
         const std::string member = entry.substr(4);
-        if (member == disk || m_sysfs.Exists("block/" + disk + "/" + member))
+        // The kernel names a partition after its disk ("sda1", "nvme0n1p1"): only such a name
+        // is looked up below the disk.
+        if (member == disk || (member.rfind(disk, 0) == 0 && m_sysfs.Exists("block/" + disk + "/" + member)))
             return m_sysfs.ReadText(Folder() + "/" + entry + "/state").value_or("");
     }
     return std::nullopt;

@@ -214,18 +214,24 @@ bool SysfsTree::WriteText(const std::string& relative, const std::string& text) 
     return n == static_cast<ssize_t>(text.size()) && closed;
 }
 
+// Read with getdents64 into a buffer on the stack rather than through opendir, which asks the
+// folder's status and takes a heap buffer at every listing.
 std::vector<std::string> SysfsTree::List(const std::string& relative) const {
     return OncePerPoll(PollStamp(), m_lists, relative, [&] {
         std::vector<std::string> names;
-        DIR* dir = ::opendir(Path(relative).c_str());
-        if (!dir)
+        const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
             return names;
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
+        alignas(dirent64) char entries[8192];
+        ssize_t n;
+        while ((n = ::getdents64(fd, entries, sizeof entries)) > 0 || (n < 0 && errno == EINTR))
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+                at += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            }
+        ::close(fd);
         std::sort(names.begin(), names.end());
         return names;
     });
