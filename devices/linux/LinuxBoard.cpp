@@ -70,11 +70,13 @@ bool LinuxBoard::ResolveDriver() {
 void LinuxBoard::BeginPoll() {
     const Lock lock(m_mutex);
     m_sysfs.BeginPoll();
+    m_lines.BeginPoll();
 }
 
 void LinuxBoard::EndPoll() {
     const Lock lock(m_mutex);
     m_sysfs.EndPoll();
+    m_lines.EndPoll();
 }
 
 // /dev/watchdog is the first device's old name; /dev/watchdogN is watchdogN.

@@ -53,7 +53,7 @@ public:
     LinuxBoard(BoardDescription description, std::string file, BoardSeams seams);
     ~LinuxBoard() override;
 
-    // A poll reads each kernel file once (SysfsTree).
+    // A poll reads each kernel file (SysfsTree) and each line's level (BoardLines) once.
     void BeginPoll() override;
     void EndPoll() override;
 

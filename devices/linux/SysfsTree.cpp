@@ -21,6 +21,8 @@ constexpr std::size_t kMaxKept = 256; // a bound for a caller asking ever new pa
 // What makes a kept file of a watched folder stale: its name (or a folder's above it) removed or
 // given to another file, or the folder itself removed or moved.
 constexpr std::uint32_t kWatchMask = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// In a plain folder a name made ends what was found missing.
+constexpr std::uint32_t kPlainWatchMask = kWatchMask | IN_CREATE;
 
 // Inside a poll (poll != 0), what was asked of a path in it, else asked now and kept for it.
 template <class Map, class Ask>
@@ -67,11 +69,13 @@ bool SysfsTree::Exists(const std::string& relative) const {
 void SysfsTree::DropAll() const {
     ++m_kept;
     m_unwatchedKept = false;
-    for (auto& [path, file] : m_files)
+    for (auto& [path, file] : m_files) {
         if (file.fd >= 0) {
             ::close(file.fd);
             file.fd = -1;
         }
+        file.missing = false;
+    }
     if (m_inotify >= 0)
         ::close(m_inotify); // and with it every watch
     m_inotify = -1;
@@ -116,7 +120,7 @@ bool SysfsTree::Watch(const std::string& relative) const {
         if (m_watched.count(folder))
             break;
         const std::string path = folder.empty() ? m_root : Path(folder);
-        if (::inotify_add_watch(m_inotify, path.c_str(), kWatchMask) < 0)
+        if (::inotify_add_watch(m_inotify, path.c_str(), m_plain ? kPlainWatchMask : kWatchMask) < 0)
             return false;
         added.push_back(folder);
     } while (!folder.empty());
@@ -133,10 +137,14 @@ int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
         file.fd = -1;
         ++m_kept;
     }
+    if (file.missing)
+        return -1;
     const bool watched = Watch(relative); // first, so a change after the open is seen
     const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        file.missing = m_plain && watched && errno == ENOENT;
         return -1;
+    }
     file.fd = fd;
     file.watched = watched;
     m_unwatchedKept = m_unwatchedKept || !watched;
@@ -216,6 +224,13 @@ bool SysfsTree::WriteText(const std::string& relative, const std::string& text) 
 
 // Read with getdents64 into a buffer on the stack rather than through opendir, which asks the
 // folder's status and takes a heap buffer at every listing.
+void SysfsTree::Written(const std::string& relative) const {
+    ForgetPoll();
+    const auto file = m_files.find(relative);
+    if (file != m_files.end())
+        file->second.missing = false;
+}
+
 std::vector<std::string> SysfsTree::List(const std::string& relative) const {
     return OncePerPoll(PollStamp(), m_lists, relative, [&] {
         std::vector<std::string> names;

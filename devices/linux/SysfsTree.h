@@ -12,7 +12,13 @@ namespace qv::hw {
 
 class SysfsTree {
 public:
+    // sysfs, or a recorded copy of it: a file the kernel makes raises no event, so a missing
+    // file is looked for at every read.
     explicit SysfsTree(std::string root) : m_root(std::move(root)) {}
+    // An ordinary folder that only programs change (a record folder): every name made, removed
+    // or replaced raises an event, so a missing file is looked for again only after one.
+    enum class Plain { Folder };
+    SysfsTree(std::string root, Plain) : m_root(std::move(root)), m_plain(true) {}
     ~SysfsTree();
     SysfsTree(const SysfsTree&) = delete;
     SysfsTree& operator=(const SysfsTree&) = delete;
@@ -25,6 +31,9 @@ public:
     // A decimal number, the whole text; nullopt when missing, unreadable or not a number.
     std::optional<long long> ReadNumber(const std::string& relative) const;
     bool WriteText(const std::string& relative, const std::string& text) const;
+    // A file written (or made) by other means: what was read in this poll is forgotten and the
+    // file is looked for again.
+    void Written(const std::string& relative) const;
     // The names in a folder, sorted; empty when it is missing.
     std::vector<std::string> List(const std::string& relative) const;
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
@@ -59,6 +68,7 @@ private:
     struct File {
         int fd = -1;
         bool watched = false; // its folders were watched before it was opened
+        bool missing = false; // not there in a plain folder whose folders are watched
         Answer<std::optional<std::string>> text;
     };
 
@@ -70,6 +80,7 @@ private:
     void DropAll() const;
 
     std::string m_root;
+    bool m_plain = false;
     mutable int m_pollDepth = 0;
     mutable unsigned long m_poll = 0;
     mutable unsigned long m_kept = 1;
