@@ -20,10 +20,10 @@ struct HwmonSensor {
     std::string input; // "in1"
     std::string base;  // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
     // base's files, named once rather than at every read
-    std::string inputFile; // base_input
-    std::string maxFile;
-    std::string minFile;
-    std::string alarmName;
+    SysfsFile inputFile; // base_input
+    SysfsFile maxFile;
+    SysfsFile minFile;
+    SysfsFile alarmName;
     double scale = 1.0;
     double offset = 0.0;
     std::optional<int> min; // from the description

@@ -115,11 +115,12 @@ HwmonSensor* LinuxBoard::Sensor(int channel) {
 // the channel's calls at every poll, and is told once. A judgement that could do without the
 // file says how it was made instead.
 bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) const {
+    if (unreadable.empty())
+        return done;
     const std::string alias = ChannelAt(channel).alias;
-    if (!unreadable.empty())
-        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
-                   (done ? "channel " + alias + " is judged by its reading and limits"
-                         : "the driver calls of channel " + alias + " fail until it can be read"));
+    ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
+               (done ? "channel " + alias + " is judged by its reading and limits"
+                     : "the driver calls of channel " + alias + " fail until it can be read"));
     return done;
 }
 
@@ -161,7 +162,7 @@ bool LinuxBoard::ChipInPlace(HwmonSensor& s) {
     return true;
 }
 
-bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& read) {
+template <class Read> bool LinuxBoard::ReadSensor(int channel, bool temperature, const Read& read) {
     HwmonSensor* s = IsKind(channel, temperature ? ChannelKind::Temperature : ChannelKind::Voltage)
                          ? Sensor(channel)
                          : nullptr;
@@ -197,9 +198,13 @@ bool LinuxBoard::Limits(dev::Call, int channel, int& upper, int& lower) {
                       });
 }
 
-std::optional<bool> LinuxBoard::NotDescribed(const std::string& what, int channel) const {
-    ReportOnce(what + " is not in " + m_file + ": the events of channel " + ChannelAt(channel).name +
-               " fail (its monitoring is to be switched off where the board has no such part)");
+std::optional<bool> LinuxBoard::NotDescribed(const char* what, const char* name, int channel) {
+    bool& told = m_undescribedTold[static_cast<std::size_t>(channel)];
+    if (!told)
+        ReportOnce(std::string(what) + " " + name + " is not in " + m_file + ": the events of channel " +
+                   ChannelAt(channel).name +
+                   " fail (its monitoring is to be switched off where the board has no such part)");
+    told = true;
     return std::nullopt;
 }
 
@@ -208,7 +213,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     case ChannelKind::Voltage:
     case ChannelKind::Temperature: {
         if (!Sensor(channel))
-            return NotDescribed("channel " + std::string(ChannelAt(channel).alias), channel);
+            return NotDescribed("channel", ChannelAt(channel).alias, channel);
         bool failing = false;
         if (!ReadSensor(channel, ChannelAt(channel).kind == ChannelKind::Temperature,
                         [&](const HwmonSensor& s, std::string& unreadable) {
@@ -221,7 +226,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
         const int input = qv::InputOf(channel) - 1;
         const LineRole role = input == 0 ? LineRole::Input1 : LineRole::Input2;
         if (!m_lines.Has(role))
-            return NotDescribed("line " + std::string(LineRoleKey(role)), channel);
+            return NotDescribed("line", LineRoleKey(role), channel);
         int level = 0;
         if (!m_lines.Get(role, level))
             return std::nullopt;
@@ -229,7 +234,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     }
     case ChannelKind::Backlight: {
         if (!m_lines.Has(LineRole::BacklightFailure))
-            return NotDescribed("line " + std::string(LineRoleKey(LineRole::BacklightFailure)), channel);
+            return NotDescribed("line", LineRoleKey(LineRole::BacklightFailure), channel);
         int level = 0;
         if (!m_lines.Get(LineRole::BacklightFailure, level))
             return std::nullopt;

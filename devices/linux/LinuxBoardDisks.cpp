@@ -74,13 +74,30 @@ bool LinuxBoard::OpenMirror() {
 MdMirror* LinuxBoard::Mirror() {
     if (!m_mirror)
         return nullptr;
-    m_mirror->Follow(KernelName(m_seams.devRoot, m_description.mirror->name).value_or(""));
+    m_mirror->Follow(KernelNameNow(m_description.mirror->name).value_or(""));
     return &*m_mirror;
 }
 
 std::optional<std::string> LinuxBoard::DiskName(int disk) const {
     const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
-    return name ? KernelName(m_seams.devRoot, name->name) : std::nullopt;
+    return name ? KernelNameNow(name->name) : std::nullopt;
+}
+
+// A stable name is followed through its links (realpath) once a poll, not at each of the poll's
+// calls: the poll takes the board at one moment, as the sysfs tree's answers do.
+std::optional<std::string> LinuxBoard::KernelNameNow(const std::string& described) const {
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (poll == 0)
+        return KernelName(m_seams.devRoot, described);
+    if (poll != m_namesPoll) {
+        m_names.clear();
+        m_namesPoll = poll;
+    }
+    for (const auto& [name, kernel] : m_names)
+        if (name == described)
+            return kernel;
+    m_names.emplace_back(described, KernelName(m_seams.devRoot, described));
+    return m_names.back().second;
 }
 
 bool LinuxBoard::ArrayStatus(int& status) {

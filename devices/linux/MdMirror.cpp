@@ -20,8 +20,23 @@ int DiskWordOf(const std::optional<std::string>& memberState) {
     return memberState->find("faulty") != std::string::npos ? kDiskBroken : kDiskGood;
 }
 
+void MdMirror::Follow(const std::string& array) {
+    if (m_named && array == m_array)
+        return;
+    m_named = true;
+    m_array = array;
+    m_folder = "block/" + m_array + "/md";
+    m_level = m_folder + "/level";
+    m_arrayState = SysfsFile(m_folder + "/array_state");
+    m_syncAction = SysfsFile(m_folder + "/sync_action");
+    m_degraded = SysfsFile(m_folder + "/degraded");
+    m_raidDisks = SysfsFile(m_folder + "/raid_disks");
+    m_wordPoll = 0;
+    m_membersPoll = 0;
+}
+
 MdMirror::Presence MdMirror::Check(std::string& fault) const {
-    const std::optional<std::string> level = m_sysfs.ReadText(Folder() + "/level");
+    const std::optional<std::string> level = m_sysfs.ReadText(m_level);
     if (!level) {
         const std::string present = Present(m_sysfs);
         fault = (m_array.empty() ? std::string("the md array") : "md array \"" + m_array + "\"") +
@@ -50,33 +65,57 @@ std::string MdMirror::Present(const SysfsTree& sysfs) {
 }
 
 std::optional<int> MdMirror::ArrayWord() const {
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (poll == 0 || poll != m_wordPoll) {
+        m_word = ReadArrayWord();
+        m_wordPoll = poll;
+    }
+    return m_word;
+}
+
+std::optional<int> MdMirror::ReadArrayWord() const {
     if (m_array.empty())
         return kArrayNoDevice;
     MdArrayState s;
     // A file of the array's folder that reads shows the folder is there (on sysfs a removed
     // attribute's read fails, on a recorded tree the watch lets it go): the folder is looked up
     // only when it does not read.
-    const std::optional<std::string> state = m_sysfs.ReadText(Folder() + "/array_state");
+    const std::optional<std::string> state = m_sysfs.ReadText(m_arrayState);
     if (!state)
-        return m_sysfs.Exists(Folder()) ? std::nullopt : std::optional<int>(kArrayNoDevice);
+        return m_sysfs.Exists(m_folder) ? std::nullopt : std::optional<int>(kArrayNoDevice);
     s.arrayState = *state;
-    s.syncAction = m_sysfs.ReadText(Folder() + "/sync_action").value_or("idle");
-    s.degraded = m_sysfs.ReadNumber(Folder() + "/degraded").value_or(0);
-    s.raidDisks = m_sysfs.ReadNumber(Folder() + "/raid_disks").value_or(2);
+    s.syncAction = m_sysfs.ReadText(m_syncAction).value_or("idle");
+    s.degraded = m_sysfs.ReadNumber(m_degraded).value_or(0);
+    s.raidDisks = m_sysfs.ReadNumber(m_raidDisks).value_or(2);
     return ArrayWordOf(s);
 }
 
 std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (poll == 0)
+        return FindMemberState(disk);
+    if (poll != m_membersPoll) {
+        m_members.clear();
+        m_membersPoll = poll;
+    }
+    for (const auto& [member, state] : m_members)
+        if (member == disk)
+            return state;
+    m_members.emplace_back(disk, FindMemberState(disk));
+    return m_members.back().second;
+}
+
+std::optional<std::string> MdMirror::FindMemberState(const std::string& disk) const {
     if (m_array.empty())
         return std::nullopt;
-    for (const std::string& entry : m_sysfs.List(Folder())) {
+    for (const std::string& entry : m_sysfs.List(m_folder)) {
         if (entry.rfind("dev-", 0) != 0)
             continue;
         const std::string member = entry.substr(4);
         // The kernel names a partition after its disk ("sda1", "nvme0n1p1"): only such a name
         // is looked up below the disk.
         if (member == disk || (member.rfind(disk, 0) == 0 && m_sysfs.Exists("block/" + disk + "/" + member)))
-            return m_sysfs.ReadText(Folder() + "/" + entry + "/state").value_or("");
+            return m_sysfs.ReadText(m_folder + "/" + entry + "/state").value_or("");
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::hw {
 
@@ -34,8 +36,8 @@ int DiskWordOf(const std::optional<std::string>& memberState);
 class MdMirror {
 public:
     // array: the kernel's name ("md127"); empty when the described name leads nowhere now.
-    MdMirror(const SysfsTree& sysfs, std::string array) : m_sysfs(sysfs), m_array(std::move(array)) {}
-    void Follow(const std::string& array) { m_array = array; }
+    MdMirror(const SysfsTree& sysfs, const std::string& array) : m_sysfs(sysfs) { Follow(array); }
+    void Follow(const std::string& array);
 
     enum class Presence {
         Mirror,     // there and a mirror
@@ -50,10 +52,25 @@ public:
     std::optional<std::string> MemberState(const std::string& disk) const;
 
 private:
-    std::string Folder() const { return "block/" + m_array + "/md"; }
+    std::optional<int> ReadArrayWord() const;
+    std::optional<std::string> FindMemberState(const std::string& disk) const;
 
     const SysfsTree& m_sysfs;
     std::string m_array;
+    bool m_named = false;
+    // The array's folder and files, named once for each name the array has.
+    std::string m_folder;
+    std::string m_level;
+    SysfsFile m_arrayState;
+    SysfsFile m_syncAction;
+    SysfsFile m_degraded;
+    SysfsFile m_raidDisks;
+    // What the answers of one poll gave, for that poll (SysfsTree::PollStamp): asked again in it,
+    // they give the same.
+    mutable unsigned long m_wordPoll = 0;
+    mutable std::optional<int> m_word;
+    mutable unsigned long m_membersPoll = 0;
+    mutable std::vector<std::pair<std::string, std::optional<std::string>>> m_members; // disk: state
 };
 
 } // namespace qv::hw

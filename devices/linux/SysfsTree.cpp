@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -179,12 +180,30 @@ std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& re
     return std::string(buffer, length);
 }
 
-std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
+unsigned long SysfsTree::NewEntries() {
+    static std::atomic<unsigned long> next{1};
+    return next++;
+}
+
+SysfsTree::File& SysfsTree::Entry(const std::string& relative) const {
     if (m_files.size() >= kMaxKept && m_files.find(relative) == m_files.end()) {
         DropAll();
         m_files.clear();
+        m_entries = NewEntries();
     }
-    File& file = m_files[relative];
+    return m_files[relative];
+}
+
+SysfsTree::File& SysfsTree::Entry(const SysfsFile& file) const {
+    if (file.m_tree != this || file.m_entries != m_entries || !file.m_entry) {
+        file.m_entry = &Entry(file.m_relative);
+        file.m_tree = this;
+        file.m_entries = m_entries;
+    }
+    return *static_cast<File*>(file.m_entry);
+}
+
+std::optional<std::string> SysfsTree::ReadEntry(File& file, const std::string& relative) const {
     const unsigned long poll = PollStamp();
     if (poll == 0) {
         NoteChanges();
@@ -197,8 +216,17 @@ std::optional<std::string> SysfsTree::ReadText(const std::string& relative) cons
     return file.text.value;
 }
 
-std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
-    const std::optional<std::string> text = ReadText(relative);
+std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
+    return ReadEntry(Entry(relative), relative);
+}
+
+std::optional<std::string> SysfsTree::ReadText(const SysfsFile& file) const {
+    return ReadEntry(Entry(file), file.m_relative);
+}
+
+namespace {
+
+std::optional<long long> NumberOf(const std::optional<std::string>& text) {
     if (!text || text->empty())
         return std::nullopt;
     long long value = 0;
@@ -207,6 +235,16 @@ std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) cons
     if (ec != std::errc() || stop != end)
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
+    return NumberOf(ReadText(relative));
+}
+
+std::optional<long long> SysfsTree::ReadNumber(const SysfsFile& file) const {
+    return NumberOf(ReadText(file));
 }
 
 bool SysfsTree::WriteText(const std::string& relative, const std::string& text) const {

@@ -10,6 +10,24 @@
 
 namespace qv::hw {
 
+class SysfsTree;
+
+// A file named once and read often (a channel's input, at every poll): the tree finds its entry
+// by the name once, not at each read.
+class SysfsFile {
+public:
+    SysfsFile() = default;
+    explicit SysfsFile(std::string relative) : m_relative(std::move(relative)) {}
+    const std::string& Relative() const { return m_relative; }
+
+private:
+    friend class SysfsTree;
+    std::string m_relative;
+    mutable const SysfsTree* m_tree = nullptr; // the tree whose entry it found
+    mutable void* m_entry = nullptr;
+    mutable unsigned long m_entries = 0; // of the tree's entries as they were then
+};
+
 class SysfsTree {
 public:
     // sysfs, or a recorded copy of it: a file the kernel makes raises no event, so a missing
@@ -28,8 +46,10 @@ public:
 
     bool Exists(const std::string& relative) const;
     std::optional<std::string> ReadText(const std::string& relative) const;
+    std::optional<std::string> ReadText(const SysfsFile& file) const;
     // A decimal number, the whole text; nullopt when missing, unreadable or not a number.
     std::optional<long long> ReadNumber(const std::string& relative) const;
+    std::optional<long long> ReadNumber(const SysfsFile& file) const;
     bool WriteText(const std::string& relative, const std::string& text) const;
     // A file written (or made) by other means: what was read in this poll is forgotten and the
     // file is looked for again.
@@ -73,6 +93,9 @@ private:
     };
 
     void ForgetPoll() const { ++m_poll; }
+    File& Entry(const std::string& relative) const;
+    File& Entry(const SysfsFile& file) const;
+    std::optional<std::string> ReadEntry(File& file, const std::string& relative) const;
     std::optional<std::string> ReadFile(File& file, const std::string& relative) const;
     int KeptDescriptor(File& file, const std::string& relative) const;
     bool Watch(const std::string& relative) const;
@@ -85,7 +108,11 @@ private:
     mutable unsigned long m_poll = 0;
     mutable unsigned long m_kept = 1;
     mutable bool m_unwatchedKept = false; // a kept file whose folders are not all watched
+    // Its elements stay where they are until they are let go; m_entries names them as they are,
+    // a number no other tree's entries ever had (a file that outlived its tree finds nothing).
+    static unsigned long NewEntries();
     mutable std::unordered_map<std::string, File> m_files;
+    mutable unsigned long m_entries = NewEntries();
     mutable std::unordered_map<std::string, Answer<bool>> m_exists;
     mutable std::unordered_map<std::string, Answer<std::vector<std::string>>> m_lists;
     mutable std::unordered_map<std::string, Answer<std::optional<std::string>>> m_links;

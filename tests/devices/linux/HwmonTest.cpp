@@ -429,5 +429,29 @@ TEST(SysfsTreeTest, AKeptFileFollowsItsFolderLinkPointedElsewhere) {
     }
 }
 
+// A caller asking ever new names makes the tree let all its entries go; a file named once is
+// found again by its name, in and outside a poll, and reads its file now.
+TEST(SysfsTreeTest, ANamedFileIsFoundAgainAfterTheTreeLetItsEntriesGo) {
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    std::filesystem::create_directories(root);
+    std::ofstream(root + "/kept") << "1\n";
+    const SysfsTree sysfs(root);
+    const SysfsFile kept("kept");
+    for (const bool inPoll : {false, true}) {
+        SCOPED_TRACE(inPoll ? "in a poll" : "outside a poll");
+        ASSERT_EQ(sysfs.ReadNumber(kept), 1);
+        for (int i = 0; i < 300; ++i) // more than the tree keeps
+            EXPECT_FALSE(sysfs.ReadText("missing" + std::to_string(i)));
+        std::ofstream(root + "/kept") << "2\n";
+        if (inPoll)
+            sysfs.BeginPoll();
+        EXPECT_EQ(sysfs.ReadNumber(kept), 2);
+        if (inPoll)
+            sysfs.EndPoll();
+        std::ofstream(root + "/kept") << "1\n";
+    }
+}
+
 } // namespace
 } // namespace qv::hw::test
