@@ -123,9 +123,7 @@ bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
     }
     const std::optional<std::string> name = DiskName(disk);
     const std::string block = "block/" + name.value_or("");
-    // Its statistics, read at every poll for the activity, show the disk is there when they
-    // read (a file of a removed folder does not); the folder is looked up only when they do not.
-    if (!name || (!m_sysfs.ReadText(block + "/stat") && !m_sysfs.Exists(block))) {
+    if (!name || !BlockDeviceThere(m_sysfs, *name)) {
         kind = kKindDisk;
         state = kDiskAbsent;
         return true;

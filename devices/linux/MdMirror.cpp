@@ -35,6 +35,19 @@ void MdMirror::Follow(const std::string& array) {
     m_membersPoll = 0;
 }
 
+bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name) {
+    return sysfs.ReadText("block/" + name + "/stat") || sysfs.Exists("block/" + name);
+}
+
+bool IsPartitionName(const std::string& name, const std::string& disk) {
+    if (disk.empty() || name.size() <= disk.size() || name.compare(0, disk.size(), disk) != 0)
+        return false;
+    std::size_t at = disk.size();
+    if (disk.back() >= '0' && disk.back() <= '9' && name[at++] != 'p')
+        return false;
+    return at < name.size() && name.find_first_not_of("0123456789", at) == std::string::npos;
+}
+
 MdMirror::Presence MdMirror::Check(std::string& fault) const {
     const std::optional<std::string> level = m_sysfs.ReadText(m_level);
     if (!level) {
@@ -112,9 +125,9 @@ std::optional<std::string> MdMirror::FindMemberState(const std::string& disk) co
         if (entry.rfind("dev-", 0) != 0)
             continue;
         const std::string member = entry.substr(4);
-        // The kernel names a partition after its disk ("sda1", "nvme0n1p1"): only such a name
-        // is looked up below the disk.
-        if (member == disk || (member.rfind(disk, 0) == 0 && m_sysfs.Exists("block/" + disk + "/" + member)))
+        // A partition the array holds cannot be removed while its disk is there: a partition's
+        // name and its disk there say it is the disk's, without looking below the disk.
+        if (member == disk || (IsPartitionName(member, disk) && BlockDeviceThere(m_sysfs, disk)))
             return m_sysfs.ReadText(m_folder + "/" + entry + "/state").value_or("");
     }
     return std::nullopt;

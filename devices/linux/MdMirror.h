@@ -30,6 +30,15 @@ struct MdArrayState {
 };
 int ArrayWordOf(const MdArrayState& s);
 
+// The block device /sys/block/NAME is there. Its statistics, read at every poll for the disks'
+// activity, show it when they read (a file of a removed folder does not: ENODEV on sysfs, the
+// watch on a recorded tree); the folder is looked up only when they do not.
+bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name);
+
+// The kernel's name of a partition of the disk: the disk's name and the partition's number, with
+// a "p" between where the disk's name ends in a digit ("sda1", "nvme0n1p1", not "nvme0n10").
+bool IsPartitionName(const std::string& name, const std::string& disk);
+
 // A member's state file ("in_sync", "faulty", "spare" ...); nullopt when the disk has no member.
 int DiskWordOf(const std::optional<std::string>& memberState);
 

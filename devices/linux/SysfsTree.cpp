@@ -131,8 +131,10 @@ bool SysfsTree::Watch(const std::string& relative) const {
 
 int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
     if (file.fd >= 0) {
+        if (file.watched)
+            return file.fd;
         struct stat st {};
-        if (file.watched || (::fstat(file.fd, &st) == 0 && st.st_nlink > 0))
+        if (::fstat(file.fd, &st) == 0 && st.st_nlink > 0)
             return file.fd;
         ::close(file.fd); // removed or replaced: the name may lead to another file now
         file.fd = -1;

@@ -242,6 +242,21 @@ TEST_F(MirrorTest, StandbyGoesToBothDisks) {
     EXPECT_THAT(Lines(Record("disks.log")), ElementsAre("sda E0h", "sdb E0h"));
 }
 
+TEST(MdWordsTest, APartitionIsNamedAfterItsDisk) {
+    const struct {
+        const char* name;
+        const char* disk;
+        bool partition;
+    } cases[] = {
+        {"sda1", "sda", true},          {"sda12", "sda", true},         {"sda", "sda", false},
+        {"sdaa", "sda", false},         {"sdb1", "sda", false},         {"sda1", "sdb", false},
+        {"nvme0n1p1", "nvme0n1", true}, {"nvme0n10", "nvme0n1", false}, {"nvme0n1p", "nvme0n1", false},
+        {"mmcblk0p2", "mmcblk0", true}, {"sdap1", "sda", false},        {"1", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPartitionName(c.name, c.disk), c.partition) << c.name << " of " << c.disk;
+}
+
 TEST(MdWordsTest, ArrayWordsFromTheArraysState) {
     struct Case {
         const char* arrayState;
