@@ -11,6 +11,7 @@
 #include "GpioPort.h"
 #include "HwmonSensor.h"
 #include "MdMirror.h"
+#include "PollMemo.h"
 #include "SysfsTree.h"
 #include "Watchdog.h"
 #include "devices/common/BoardInterface.h"
@@ -163,9 +164,8 @@ private:
     std::array<bool, 15> m_undescribedTold{}; // asked at every poll: its text is made once
     std::array<int, 2> m_inputMask{1, 1};
 
-    std::optional<MdMirror> m_mirror;      // once the array was found
-    mutable unsigned long m_namesPoll = 0; // the poll of m_names (SysfsTree::PollStamp)
-    mutable std::vector<std::pair<std::string, std::optional<std::string>>> m_names; // described: kernel's
+    std::optional<MdMirror> m_mirror;             // once the array was found
+    PollMemo<std::optional<std::string>> m_names; // described: the kernel's name
     std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
     std::optional<std::uint64_t> m_lastIoCount;
     std::chrono::steady_clock::time_point m_toneEnds{}; // the buzzer's tone sounds until then

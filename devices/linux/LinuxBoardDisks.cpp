@@ -86,18 +86,8 @@ std::optional<std::string> LinuxBoard::DiskName(int disk) const {
 // A stable name is followed through its links (realpath) once a poll, not at each of the poll's
 // calls: the poll takes the board at one moment, as the sysfs tree's answers do.
 std::optional<std::string> LinuxBoard::KernelNameNow(const std::string& described) const {
-    const unsigned long poll = m_sysfs.PollStamp();
-    if (poll == 0)
-        return KernelName(m_seams.devRoot, described);
-    if (poll != m_namesPoll) {
-        m_names.clear();
-        m_namesPoll = poll;
-    }
-    for (const auto& [name, kernel] : m_names)
-        if (name == described)
-            return kernel;
-    m_names.emplace_back(described, KernelName(m_seams.devRoot, described));
-    return m_names.back().second;
+    return m_names.Get(m_sysfs.PollStamp(), described,
+                       [&] { return KernelName(m_seams.devRoot, described); });
 }
 
 bool LinuxBoard::ArrayStatus(int& status) {

@@ -31,8 +31,8 @@ void MdMirror::Follow(const std::string& array) {
     m_syncAction = SysfsFile(m_folder + "/sync_action");
     m_degraded = SysfsFile(m_folder + "/degraded");
     m_raidDisks = SysfsFile(m_folder + "/raid_disks");
-    m_wordPoll = 0;
-    m_membersPoll = 0;
+    m_word.Forget();
+    m_members.Forget();
 }
 
 bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name) {
@@ -78,12 +78,7 @@ std::string MdMirror::Present(const SysfsTree& sysfs) {
 }
 
 std::optional<int> MdMirror::ArrayWord() const {
-    const unsigned long poll = m_sysfs.PollStamp();
-    if (poll == 0 || poll != m_wordPoll) {
-        m_word = ReadArrayWord();
-        m_wordPoll = poll;
-    }
-    return m_word;
+    return m_word.Get(m_sysfs.PollStamp(), m_array, [&] { return ReadArrayWord(); });
 }
 
 std::optional<int> MdMirror::ReadArrayWord() const {
@@ -104,18 +99,7 @@ std::optional<int> MdMirror::ReadArrayWord() const {
 }
 
 std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
-    const unsigned long poll = m_sysfs.PollStamp();
-    if (poll == 0)
-        return FindMemberState(disk);
-    if (poll != m_membersPoll) {
-        m_members.clear();
-        m_membersPoll = poll;
-    }
-    for (const auto& [member, state] : m_members)
-        if (member == disk)
-            return state;
-    m_members.emplace_back(disk, FindMemberState(disk));
-    return m_members.back().second;
+    return m_members.Get(m_sysfs.PollStamp(), disk, [&] { return FindMemberState(disk); });
 }
 
 std::optional<std::string> MdMirror::FindMemberState(const std::string& disk) const {

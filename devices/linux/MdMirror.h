@@ -2,6 +2,7 @@
 // An md RAID 1 array as the mirror driver's words: the set (0 Good, 1 No Device, 2 Un Config,
 // 3 ReBuild, 4 Reduced, 5 Dead) from /sys/block/mdN/md/{array_state, degraded, raid_disks,
 // sync_action}, each disk (state 0 good, 1 absent, 2 broken) from its member's state file.
+#include "PollMemo.h"
 #include "SysfsTree.h"
 
 #include <optional>
@@ -74,12 +75,8 @@ private:
     SysfsFile m_syncAction;
     SysfsFile m_degraded;
     SysfsFile m_raidDisks;
-    // What the answers of one poll gave, for that poll (SysfsTree::PollStamp): asked again in it,
-    // they give the same.
-    mutable unsigned long m_wordPoll = 0;
-    mutable std::optional<int> m_word;
-    mutable unsigned long m_membersPoll = 0;
-    mutable std::vector<std::pair<std::string, std::optional<std::string>>> m_members; // disk: state
+    PollMemo<std::optional<int>> m_word;            // by the array's name
+    PollMemo<std::optional<std::string>> m_members; // disk: its member's state
 };
 
 } // namespace qv::hw
