@@ -59,12 +59,36 @@ GpioLine* BoardLines::Line(LineRole role) {
     return line.get();
 }
 
+void BoardLines::BeginPoll() {
+    if (m_pollDepth++ == 0)
+        m_polled.fill(std::nullopt);
+    m_port.BeginPoll();
+}
+
+void BoardLines::EndPoll() {
+    if (m_pollDepth == 0)
+        return;
+    if (--m_pollDepth == 0)
+        m_polled.fill(std::nullopt);
+    m_port.EndPoll();
+}
+
 bool BoardLines::Get(LineRole role, int& value) {
+    std::optional<int>& polled = m_polled[static_cast<std::size_t>(role)];
+    if (polled) {
+        value = *polled;
+        return true;
+    }
     GpioLine* line = Line(role);
-    return line && line->Get(value);
+    if (!line || !line->Get(value))
+        return false;
+    if (m_pollDepth > 0)
+        polled = value;
+    return true;
 }
 
 bool BoardLines::Set(LineRole role, int value) {
+    m_polled[static_cast<std::size_t>(role)].reset();
     GpioLine* line = Line(role);
     return line && line->Set(value ? 1 : 0);
 }

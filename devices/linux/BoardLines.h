@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     // each chip, naming its lines.
     bool Check(DescriptionFault& fault, std::vector<DescriptionFault>& unreachable);
 
+    // One poll of the board (nestable): a line's level is read once in it, as the poll takes the
+    // board at one moment (an input's event and its level agree); driving a line forgets its level.
+    void BeginPoll();
+    void EndPoll();
+
     bool Has(LineRole role) const { return m_described.count(role) != 0; }
     bool Get(LineRole role, int& value);
     bool Set(LineRole role, int value);
@@ -34,6 +40,8 @@ private:
     GpioPort& m_port;
     const std::map<LineRole, LineEntry>& m_described; // the description's lines, by role
     std::array<std::unique_ptr<GpioLine>, kLineRoleCount> m_lines;
+    int m_pollDepth = 0;
+    std::array<std::optional<int>, kLineRoleCount> m_polled; // read in this poll
 };
 
 } // namespace qv::hw

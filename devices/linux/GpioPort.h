@@ -18,6 +18,9 @@ public:
 class GpioPort {
 public:
     virtual ~GpioPort() = default;
+    // One poll of the board (nestable), as SysfsTree's.
+    virtual void BeginPoll() {}
+    virtual void EndPoll() {}
     // The number of lines of the chip; nullopt with the errno in error when the chip cannot be
     // opened (ENOENT: no such chip, EACCES: not permitted).
     virtual std::optional<unsigned> LineCount(const std::string& chip, int& error) = 0;

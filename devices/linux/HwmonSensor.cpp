@@ -8,14 +8,14 @@
 namespace qv::hw {
 namespace {
 
-std::optional<long long> ReadFile(const SysfsTree& sysfs, const std::string& file, std::string& unreadable) {
+std::optional<long long> ReadFile(const SysfsTree& sysfs, const SysfsFile& file, std::string& unreadable) {
     const std::optional<long long> raw = sysfs.ReadNumber(file);
     if (!raw && unreadable.empty())
-        unreadable = file;
+        unreadable = file.Relative();
     return raw;
 }
 
-std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const std::string& file,
+std::optional<int> ChipLimit(const SysfsTree& sysfs, const HwmonSensor& s, const SysfsFile& file,
                              std::string& unreadable) {
     const std::optional<long long> raw = ReadFile(sysfs, file, unreadable);
     if (!raw)
@@ -64,11 +64,11 @@ std::optional<HwmonSensor> ResolveSensor(const SysfsTree& sysfs, const SensorEnt
 void MoveSensor(HwmonSensor& s, const HwmonChip& chip) {
     s.chip = chip;
     s.base = chip.folder + "/" + s.input;
-    s.inputFile = s.base + "_input";
-    s.maxFile = s.base + "_max";
-    s.minFile = s.base + "_min";
-    s.alarmName = s.base + "_alarm";
-    s.chipHeldInPoll = 0;
+    s.inputFile = SysfsFile(s.base + "_input");
+    s.maxFile = SysfsFile(s.base + "_max");
+    s.minFile = SysfsFile(s.base + "_min");
+    s.alarmName = SysfsFile(s.base + "_alarm");
+    s.chipHeldAt = 0;
 }
 
 bool ReadValue(const SysfsTree& sysfs, const HwmonSensor& s, int& value, std::string& unreadable) {

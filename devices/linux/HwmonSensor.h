@@ -20,17 +20,17 @@ struct HwmonSensor {
     std::string input; // "in1"
     std::string base;  // "class/hwmon/hwmon2/in1": the chip folder and the input's prefix
     // base's files, named once rather than at every read
-    std::string inputFile; // base_input
-    std::string maxFile;
-    std::string minFile;
-    std::string alarmName;
+    SysfsFile inputFile; // base_input
+    SysfsFile maxFile;
+    SysfsFile minFile;
+    SysfsFile alarmName;
     double scale = 1.0;
     double offset = 0.0;
     std::optional<int> min; // from the description
     std::optional<int> max;
-    bool chipLimits = false;          // the limits in force are the chip's files
-    bool alarmFile = false;           // and the chip has base_alarm
-    unsigned long chipHeldInPoll = 0; // the sysfs poll stamp in which its chip was found in place
+    bool chipLimits = false;      // the limits in force are the chip's files
+    bool alarmFile = false;       // and the chip has base_alarm
+    unsigned long chipHeldAt = 0; // the sysfs kept stamp at which its chip was found in place
 };
 
 // The chip's reading (mV or m°C) as the channel's value (mV or °C), rounded.

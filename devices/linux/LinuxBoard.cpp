@@ -70,11 +70,13 @@ bool LinuxBoard::ResolveDriver() {
 void LinuxBoard::BeginPoll() {
     const Lock lock(m_mutex);
     m_sysfs.BeginPoll();
+    m_lines.BeginPoll();
 }
 
 void LinuxBoard::EndPoll() {
     const Lock lock(m_mutex);
     m_sysfs.EndPoll();
+    m_lines.EndPoll();
 }
 
 // /dev/watchdog is the first device's old name; /dev/watchdogN is watchdogN.
@@ -113,28 +115,25 @@ HwmonSensor* LinuxBoard::Sensor(int channel) {
 // the channel's calls at every poll, and is told once. A judgement that could do without the
 // file says how it was made instead.
 bool LinuxBoard::Told(bool done, const std::string& unreadable, int channel) const {
+    if (unreadable.empty())
+        return done;
     const std::string alias = ChannelAt(channel).alias;
-    if (!unreadable.empty())
-        ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
-                   (done ? "channel " + alias + " is judged by its reading and limits"
-                         : "the driver calls of channel " + alias + " fail until it can be read"));
+    ReportOnce(m_sysfs.Path(unreadable) + " cannot be read; " +
+               (done ? "channel " + alias + " is judged by its reading and limits"
+                     : "the driver calls of channel " + alias + " fail until it can be read"));
     return done;
 }
 
+// The chip's name and device are read again only when a kept file was opened or let go since
+// they were last found the chip's (the kept stamp moved): a kept file that still reads is the
+// node it was opened on (SysfsTree::KeptStamp), and a chip that leaves its number takes its
+// nodes with it. Outside a poll (the settings program, tests) they are read at every call.
 bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
-    // Within a poll the chip's name and link read the same at every call: checked once, for
-    // every channel of the chip.
-    const unsigned long poll = m_sysfs.PollStamp();
-    if (!afterFailedRead && poll != 0 && s.chipHeldInPoll == poll)
+    if (!afterFailedRead && m_sysfs.PollStamp() != 0 && s.chipHeldAt == m_sysfs.KeptStamp())
         return true;
-    if (!afterFailedRead && HoldsChip(m_sysfs, s.chip)) {
-        for (auto& [channel, sensor] : m_sensors)
-            if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name &&
-                sensor.chip.device == s.chip.device)
-                sensor.chipHeldInPoll = poll;
+    if (!afterFailedRead && ChipInPlace(s))
         return true;
-    }
-    s.chipHeldInPoll = 0;
+    s.chipHeldAt = 0;
     const std::optional<HwmonChip> same = FindSameChip(m_sysfs, s.chip);
     const std::string which = "chip " + s.chip.name + " (" + s.chip.device.value_or("no device") + ")";
     if (!same) {
@@ -151,14 +150,29 @@ bool LinuxBoard::FollowChip(HwmonSensor& s, bool afterFailedRead) {
     return true;
 }
 
-bool LinuxBoard::ReadSensor(int channel, bool temperature, const SensorRead& read) {
+bool LinuxBoard::ChipInPlace(HwmonSensor& s) {
+    if (!HoldsChip(m_sysfs, s.chip))
+        return false;
+    // Found in place now, for every channel of the chip.
+    const unsigned long kept = m_sysfs.KeptStamp();
+    for (auto& [channel, sensor] : m_sensors)
+        if (sensor.chip.entry == s.chip.entry && sensor.chip.name == s.chip.name &&
+            sensor.chip.device == s.chip.device)
+            sensor.chipHeldAt = kept;
+    return true;
+}
+
+template <class Read> bool LinuxBoard::ReadSensor(int channel, bool temperature, const Read& read) {
     HwmonSensor* s = IsKind(channel, temperature ? ChannelKind::Temperature : ChannelKind::Voltage)
                          ? Sensor(channel)
                          : nullptr;
     if (!s || !FollowChip(*s, false))
         return false;
     std::string unreadable;
-    if (read(*s, unreadable))
+    // A file opened in the read (its first read, or its kept file failed) may be another chip's
+    // when the chip left its number after the check: the chip is checked again, after the open.
+    const unsigned long kept = m_sysfs.KeptStamp();
+    if (read(*s, unreadable) && (m_sysfs.KeptStamp() == kept || ChipInPlace(*s)))
         return Told(true, unreadable, channel);
     // The chip may have gone between the check and the read.
     const std::string first = unreadable;
@@ -184,9 +198,13 @@ bool LinuxBoard::Limits(dev::Call, int channel, int& upper, int& lower) {
                       });
 }
 
-std::optional<bool> LinuxBoard::NotDescribed(const std::string& what, int channel) const {
-    ReportOnce(what + " is not in " + m_file + ": the events of channel " + ChannelAt(channel).name +
-               " fail (its monitoring is to be switched off where the board has no such part)");
+std::optional<bool> LinuxBoard::NotDescribed(const char* what, const char* name, int channel) {
+    bool& told = m_undescribedTold[static_cast<std::size_t>(channel)];
+    if (!told)
+        ReportOnce(std::string(what) + " " + name + " is not in " + m_file + ": the events of channel " +
+                   ChannelAt(channel).name +
+                   " fail (its monitoring is to be switched off where the board has no such part)");
+    told = true;
     return std::nullopt;
 }
 
@@ -195,7 +213,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     case ChannelKind::Voltage:
     case ChannelKind::Temperature: {
         if (!Sensor(channel))
-            return NotDescribed("channel " + std::string(ChannelAt(channel).alias), channel);
+            return NotDescribed("channel", ChannelAt(channel).alias, channel);
         bool failing = false;
         if (!ReadSensor(channel, ChannelAt(channel).kind == ChannelKind::Temperature,
                         [&](const HwmonSensor& s, std::string& unreadable) {
@@ -208,7 +226,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
         const int input = qv::InputOf(channel) - 1;
         const LineRole role = input == 0 ? LineRole::Input1 : LineRole::Input2;
         if (!m_lines.Has(role))
-            return NotDescribed("line " + std::string(LineRoleKey(role)), channel);
+            return NotDescribed("line", LineRoleKey(role), channel);
         int level = 0;
         if (!m_lines.Get(role, level))
             return std::nullopt;
@@ -216,7 +234,7 @@ std::optional<bool> LinuxBoard::FailingNow(int channel) {
     }
     case ChannelKind::Backlight: {
         if (!m_lines.Has(LineRole::BacklightFailure))
-            return NotDescribed("line " + std::string(LineRoleKey(LineRole::BacklightFailure)), channel);
+            return NotDescribed("line", LineRoleKey(LineRole::BacklightFailure), channel);
         int level = 0;
         if (!m_lines.Get(LineRole::BacklightFailure, level))
             return std::nullopt;

@@ -11,6 +11,7 @@
 #include "GpioPort.h"
 #include "HwmonSensor.h"
 #include "MdMirror.h"
+#include "PollMemo.h"
 #include "SysfsTree.h"
 #include "Watchdog.h"
 #include "devices/common/BoardInterface.h"
@@ -24,6 +25,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::hw {
 
@@ -53,7 +56,7 @@ public:
     LinuxBoard(BoardDescription description, std::string file, BoardSeams seams);
     ~LinuxBoard() override;
 
-    // A poll reads each kernel file once (SysfsTree).
+    // A poll reads each kernel file (SysfsTree) and each line's level (BoardLines) once.
     void BeginPoll() override;
     void EndPoll() override;
 
@@ -119,15 +122,17 @@ private:
     bool Told(bool done, const std::string& unreadable, int channel) const;
     // One read of a voltage or temperature channel, on its chip wherever the chip's number went:
     // checked before the read, looked up again when the read fails, never another chip's files.
-    using SensorRead = std::function<bool(const HwmonSensor&, std::string& unreadable)>;
-    bool ReadSensor(int channel, bool temperature, const SensorRead& read);
+    // read: bool(const HwmonSensor&, std::string& unreadable).
+    template <class Read> bool ReadSensor(int channel, bool temperature, const Read& read);
     // The sensor's chip is where the sensor reads; false (told) when it is not there.
     bool FollowChip(HwmonSensor& s, bool afterFailedRead);
+    // The sensor's chip is in place now (name and device); noted for every channel of the chip.
+    bool ChipInPlace(HwmonSensor& s);
     // The channel's failure now; nullopt when it cannot be read or is not on this board.
     std::optional<bool> FailingNow(int channel);
-    // A channel's event asked for although the description has no part that serves it (what,
-    // "channel vcoreb" or "line input1"), told once; nullopt.
-    std::optional<bool> NotDescribed(const std::string& what, int channel) const;
+    // A channel's event asked for although the description has no part that serves it (what and
+    // name: "channel" "vcoreb" or "line" "input1"), told once; nullopt.
+    std::optional<bool> NotDescribed(const char* what, const char* name, int channel);
     void SettleWatchdog();
     // nowayout and the boot status of the described device, from class/watchdog.
     WatchdogFacts ReadWatchdogFacts() const;
@@ -135,6 +140,8 @@ private:
     // The kernel's name of the described disk now (a stable name followed); nullopt when it has
     // none or the name leads nowhere.
     std::optional<std::string> DiskName(int disk) const;
+    // KernelName below the device root, once a poll.
+    std::optional<std::string> KernelNameNow(const std::string& described) const;
     // The mirror's array under the kernel's name it has now.
     MdMirror* Mirror();
     DiskCommands* Disk(int disk);
@@ -154,9 +161,11 @@ private:
     BoardLines m_lines;
     Watchdog m_watchdog;
     std::array<bool, 15> m_latched{};
+    std::array<bool, 15> m_undescribedTold{}; // asked at every poll: its text is made once
     std::array<int, 2> m_inputMask{1, 1};
 
-    std::optional<MdMirror> m_mirror; // once the array was found
+    std::optional<MdMirror> m_mirror;             // once the array was found
+    PollMemo<std::optional<std::string>> m_names; // described: the kernel's name
     std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
     std::optional<std::uint64_t> m_lastIoCount;
     std::chrono::steady_clock::time_point m_toneEnds{}; // the buzzer's tone sounds until then

@@ -74,13 +74,20 @@ bool LinuxBoard::OpenMirror() {
 MdMirror* LinuxBoard::Mirror() {
     if (!m_mirror)
         return nullptr;
-    m_mirror->Follow(KernelName(m_seams.devRoot, m_description.mirror->name).value_or(""));
+    m_mirror->Follow(KernelNameNow(m_description.mirror->name).value_or(""));
     return &*m_mirror;
 }
 
 std::optional<std::string> LinuxBoard::DiskName(int disk) const {
     const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
-    return name ? KernelName(m_seams.devRoot, name->name) : std::nullopt;
+    return name ? KernelNameNow(name->name) : std::nullopt;
+}
+
+// A stable name is followed through its links (realpath) once a poll, not at each of the poll's
+// calls: the poll takes the board at one moment, as the sysfs tree's answers do.
+std::optional<std::string> LinuxBoard::KernelNameNow(const std::string& described) const {
+    return m_names.Get(m_sysfs.PollStamp(), described,
+                       [&] { return KernelName(m_seams.devRoot, described); });
 }
 
 bool LinuxBoard::ArrayStatus(int& status) {
@@ -106,7 +113,7 @@ bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
     }
     const std::optional<std::string> name = DiskName(disk);
     const std::string block = "block/" + name.value_or("");
-    if (!name || !m_sysfs.Exists(block)) {
+    if (!name || !BlockDeviceThere(m_sysfs, *name)) {
         kind = kKindDisk;
         state = kDiskAbsent;
         return true;

@@ -20,8 +20,36 @@ int DiskWordOf(const std::optional<std::string>& memberState) {
     return memberState->find("faulty") != std::string::npos ? kDiskBroken : kDiskGood;
 }
 
+void MdMirror::Follow(const std::string& array) {
+    if (m_named && array == m_array)
+        return;
+    m_named = true;
+    m_array = array;
+    m_folder = "block/" + m_array + "/md";
+    m_level = m_folder + "/level";
+    m_arrayState = SysfsFile(m_folder + "/array_state");
+    m_syncAction = SysfsFile(m_folder + "/sync_action");
+    m_degraded = SysfsFile(m_folder + "/degraded");
+    m_raidDisks = SysfsFile(m_folder + "/raid_disks");
+    m_word.Forget();
+    m_members.Forget();
+}
+
+bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name) {
+    return sysfs.ReadText("block/" + name + "/stat") || sysfs.Exists("block/" + name);
+}
+
+bool IsPartitionName(const std::string& name, const std::string& disk) {
+    if (disk.empty() || name.size() <= disk.size() || name.compare(0, disk.size(), disk) != 0)
+        return false;
+    std::size_t at = disk.size();
+    if (disk.back() >= '0' && disk.back() <= '9' && name[at++] != 'p')
+        return false;
+    return at < name.size() && name.find_first_not_of("0123456789", at) == std::string::npos;
+}
+
 MdMirror::Presence MdMirror::Check(std::string& fault) const {
-    const std::optional<std::string> level = m_sysfs.ReadText(Folder() + "/level");
+    const std::optional<std::string> level = m_sysfs.ReadText(m_level);
     if (!level) {
         const std::string present = Present(m_sysfs);
         fault = (m_array.empty() ? std::string("the md array") : "md array \"" + m_array + "\"") +
@@ -50,28 +78,41 @@ std::string MdMirror::Present(const SysfsTree& sysfs) {
 }
 
 std::optional<int> MdMirror::ArrayWord() const {
-    if (m_array.empty() || !m_sysfs.Exists(Folder()))
+    return m_word.Get(m_sysfs.PollStamp(), m_array, [&] { return ReadArrayWord(); });
+}
+
+std::optional<int> MdMirror::ReadArrayWord() const {
+    if (m_array.empty())
         return kArrayNoDevice;
     MdArrayState s;
-    const std::optional<std::string> state = m_sysfs.ReadText(Folder() + "/array_state");
+    // A file of the array's folder that reads shows the folder is there (on sysfs a removed
+    // attribute's read fails, on a recorded tree the watch lets it go): the folder is looked up
+    // only when it does not read.
+    const std::optional<std::string> state = m_sysfs.ReadText(m_arrayState);
     if (!state)
-        return std::nullopt;
+        return m_sysfs.Exists(m_folder) ? std::nullopt : std::optional<int>(kArrayNoDevice);
     s.arrayState = *state;
-    s.syncAction = m_sysfs.ReadText(Folder() + "/sync_action").value_or("idle");
-    s.degraded = m_sysfs.ReadNumber(Folder() + "/degraded").value_or(0);
-    s.raidDisks = m_sysfs.ReadNumber(Folder() + "/raid_disks").value_or(2);
+    s.syncAction = m_sysfs.ReadText(m_syncAction).value_or("idle");
+    s.degraded = m_sysfs.ReadNumber(m_degraded).value_or(0);
+    s.raidDisks = m_sysfs.ReadNumber(m_raidDisks).value_or(2);
     return ArrayWordOf(s);
 }
 
 std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
+    return m_members.Get(m_sysfs.PollStamp(), disk, [&] { return FindMemberState(disk); });
+}
+
+std::optional<std::string> MdMirror::FindMemberState(const std::string& disk) const {
     if (m_array.empty())
         return std::nullopt;
-    for (const std::string& entry : m_sysfs.List(Folder())) {
+    for (const std::string& entry : m_sysfs.List(m_folder)) {
         if (entry.rfind("dev-", 0) != 0)
             continue;
         const std::string member = entry.substr(4);
-        if (member == disk || m_sysfs.Exists("block/" + disk + "/" + member))
-            return m_sysfs.ReadText(Folder() + "/" + entry + "/state").value_or("");
+        // A partition the array holds cannot be removed while its disk is there: a partition's
+        // name and its disk there say it is the disk's, without looking below the disk.
+        if (member == disk || (IsPartitionName(member, disk) && BlockDeviceThere(m_sysfs, disk)))
+            return m_sysfs.ReadText(m_folder + "/" + entry + "/state").value_or("");
     }
     return std::nullopt;
 }

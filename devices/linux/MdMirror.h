@@ -2,10 +2,13 @@
 // An md RAID 1 array as the mirror driver's words: the set (0 Good, 1 No Device, 2 Un Config,
 // 3 ReBuild, 4 Reduced, 5 Dead) from /sys/block/mdN/md/{array_state, degraded, raid_disks,
 // sync_action}, each disk (state 0 good, 1 absent, 2 broken) from its member's state file.
+#include "PollMemo.h"
 #include "SysfsTree.h"
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::hw {
 
@@ -28,14 +31,23 @@ struct MdArrayState {
 };
 int ArrayWordOf(const MdArrayState& s);
 
+// The block device /sys/block/NAME is there. Its statistics, read at every poll for the disks'
+// activity, show it when they read (a file of a removed folder does not: ENODEV on sysfs, the
+// watch on a recorded tree); the folder is looked up only when they do not.
+bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name);
+
+// The kernel's name of a partition of the disk: the disk's name and the partition's number, with
+// a "p" between where the disk's name ends in a digit ("sda1", "nvme0n1p1", not "nvme0n10").
+bool IsPartitionName(const std::string& name, const std::string& disk);
+
 // A member's state file ("in_sync", "faulty", "spare" ...); nullopt when the disk has no member.
 int DiskWordOf(const std::optional<std::string>& memberState);
 
 class MdMirror {
 public:
     // array: the kernel's name ("md127"); empty when the described name leads nowhere now.
-    MdMirror(const SysfsTree& sysfs, std::string array) : m_sysfs(sysfs), m_array(std::move(array)) {}
-    void Follow(const std::string& array) { m_array = array; }
+    MdMirror(const SysfsTree& sysfs, const std::string& array) : m_sysfs(sysfs) { Follow(array); }
+    void Follow(const std::string& array);
 
     enum class Presence {
         Mirror,     // there and a mirror
@@ -50,10 +62,21 @@ public:
     std::optional<std::string> MemberState(const std::string& disk) const;
 
 private:
-    std::string Folder() const { return "block/" + m_array + "/md"; }
+    std::optional<int> ReadArrayWord() const;
+    std::optional<std::string> FindMemberState(const std::string& disk) const;
 
     const SysfsTree& m_sysfs;
     std::string m_array;
+    bool m_named = false;
+    // The array's folder and files, named once for each name the array has.
+    std::string m_folder;
+    std::string m_level;
+    SysfsFile m_arrayState;
+    SysfsFile m_syncAction;
+    SysfsFile m_degraded;
+    SysfsFile m_raidDisks;
+    PollMemo<std::optional<int>> m_word;            // by the array's name
+    PollMemo<std::optional<std::string>> m_members; // disk: its member's state
 };
 
 } // namespace qv::hw

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -21,6 +22,8 @@ constexpr std::size_t kMaxKept = 256; // a bound for a caller asking ever new pa
 // What makes a kept file of a watched folder stale: its name (or a folder's above it) removed or
 // given to another file, or the folder itself removed or moved.
 constexpr std::uint32_t kWatchMask = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// In a plain folder a name made ends what was found missing.
+constexpr std::uint32_t kPlainWatchMask = kWatchMask | IN_CREATE;
 
 // Inside a poll (poll != 0), what was asked of a path in it, else asked now and kept for it.
 template <class Map, class Ask>
@@ -47,6 +50,8 @@ void SysfsTree::BeginPoll() const {
     if (m_pollDepth++ == 0) {
         ForgetPoll();
         NoteChanges();
+        if (m_unwatchedKept) // only its link count tells a change: nothing may count as unchanged
+            ++m_kept;
     }
 }
 
@@ -63,11 +68,15 @@ bool SysfsTree::Exists(const std::string& relative) const {
 }
 
 void SysfsTree::DropAll() const {
-    for (auto& [path, file] : m_files)
+    ++m_kept;
+    m_unwatchedKept = false;
+    for (auto& [path, file] : m_files) {
         if (file.fd >= 0) {
             ::close(file.fd);
             file.fd = -1;
         }
+        file.missing = false;
+    }
     if (m_inotify >= 0)
         ::close(m_inotify); // and with it every watch
     m_inotify = -1;
@@ -112,7 +121,7 @@ bool SysfsTree::Watch(const std::string& relative) const {
         if (m_watched.count(folder))
             break;
         const std::string path = folder.empty() ? m_root : Path(folder);
-        if (::inotify_add_watch(m_inotify, path.c_str(), kWatchMask) < 0)
+        if (::inotify_add_watch(m_inotify, path.c_str(), m_plain ? kPlainWatchMask : kWatchMask) < 0)
             return false;
         added.push_back(folder);
     } while (!folder.empty());
@@ -122,18 +131,27 @@ bool SysfsTree::Watch(const std::string& relative) const {
 
 int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
     if (file.fd >= 0) {
+        if (file.watched)
+            return file.fd;
         struct stat st {};
-        if (file.watched || (::fstat(file.fd, &st) == 0 && st.st_nlink > 0))
+        if (::fstat(file.fd, &st) == 0 && st.st_nlink > 0)
             return file.fd;
         ::close(file.fd); // removed or replaced: the name may lead to another file now
         file.fd = -1;
+        ++m_kept;
     }
+    if (file.missing)
+        return -1;
     const bool watched = Watch(relative); // first, so a change after the open is seen
     const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        file.missing = m_plain && watched && errno == ENOENT;
         return -1;
+    }
     file.fd = fd;
     file.watched = watched;
+    m_unwatchedKept = m_unwatchedKept || !watched;
+    ++m_kept;
     return fd;
 }
 
@@ -150,6 +168,7 @@ std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& re
         if (n < 0) { // a device that went away: its name is looked up again
             ::close(fd);
             file.fd = -1;
+            ++m_kept;
         }
     }
     if (n < 0)
@@ -163,12 +182,30 @@ std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& re
     return std::string(buffer, length);
 }
 
-std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
+unsigned long SysfsTree::NewEntries() {
+    static std::atomic<unsigned long> next{1};
+    return next++;
+}
+
+SysfsTree::File& SysfsTree::Entry(const std::string& relative) const {
     if (m_files.size() >= kMaxKept && m_files.find(relative) == m_files.end()) {
         DropAll();
         m_files.clear();
+        m_entries = NewEntries();
     }
-    File& file = m_files[relative];
+    return m_files[relative];
+}
+
+SysfsTree::File& SysfsTree::Entry(const SysfsFile& file) const {
+    if (file.m_tree != this || file.m_entries != m_entries || !file.m_entry) {
+        file.m_entry = &Entry(file.m_relative);
+        file.m_tree = this;
+        file.m_entries = m_entries;
+    }
+    return *static_cast<File*>(file.m_entry);
+}
+
+std::optional<std::string> SysfsTree::ReadEntry(File& file, const std::string& relative) const {
     const unsigned long poll = PollStamp();
     if (poll == 0) {
         NoteChanges();
@@ -181,8 +218,17 @@ std::optional<std::string> SysfsTree::ReadText(const std::string& relative) cons
     return file.text.value;
 }
 
-std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
-    const std::optional<std::string> text = ReadText(relative);
+std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
+    return ReadEntry(Entry(relative), relative);
+}
+
+std::optional<std::string> SysfsTree::ReadText(const SysfsFile& file) const {
+    return ReadEntry(Entry(file), file.m_relative);
+}
+
+namespace {
+
+std::optional<long long> NumberOf(const std::optional<std::string>& text) {
     if (!text || text->empty())
         return std::nullopt;
     long long value = 0;
@@ -191,6 +237,16 @@ std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) cons
     if (ec != std::errc() || stop != end)
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
+    return NumberOf(ReadText(relative));
+}
+
+std::optional<long long> SysfsTree::ReadNumber(const SysfsFile& file) const {
+    return NumberOf(ReadText(file));
 }
 
 bool SysfsTree::WriteText(const std::string& relative, const std::string& text) const {
@@ -206,18 +262,31 @@ bool SysfsTree::WriteText(const std::string& relative, const std::string& text) 
     return n == static_cast<ssize_t>(text.size()) && closed;
 }
 
+// Read with getdents64 into a buffer on the stack rather than through opendir, which asks the
+// folder's status and takes a heap buffer at every listing.
+void SysfsTree::Written(const std::string& relative) const {
+    ForgetPoll();
+    const auto file = m_files.find(relative);
+    if (file != m_files.end())
+        file->second.missing = false;
+}
+
 std::vector<std::string> SysfsTree::List(const std::string& relative) const {
     return OncePerPoll(PollStamp(), m_lists, relative, [&] {
         std::vector<std::string> names;
-        DIR* dir = ::opendir(Path(relative).c_str());
-        if (!dir)
+        const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
             return names;
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
+        alignas(dirent64) char entries[8192];
+        ssize_t n;
+        while ((n = ::getdents64(fd, entries, sizeof entries)) > 0 || (n < 0 && errno == EINTR))
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+                at += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            }
+        ::close(fd);
         std::sort(names.begin(), names.end());
         return names;
     });

@@ -10,9 +10,33 @@
 
 namespace qv::hw {
 
+class SysfsTree;
+
+// A file named once and read often (a channel's input, at every poll): the tree finds its entry
+// by the name once, not at each read.
+class SysfsFile {
+public:
+    SysfsFile() = default;
+    explicit SysfsFile(std::string relative) : m_relative(std::move(relative)) {}
+    const std::string& Relative() const { return m_relative; }
+
+private:
+    friend class SysfsTree;
+    std::string m_relative;
+    mutable const SysfsTree* m_tree = nullptr; // the tree whose entry it found
+    mutable void* m_entry = nullptr;
+    mutable unsigned long m_entries = 0; // of the tree's entries as they were then
+};
+
 class SysfsTree {
 public:
+    // sysfs, or a recorded copy of it: a file the kernel makes raises no event, so a missing
+    // file is looked for at every read.
     explicit SysfsTree(std::string root) : m_root(std::move(root)) {}
+    // An ordinary folder that only programs change (a record folder): every name made, removed
+    // or replaced raises an event, so a missing file is looked for again only after one.
+    enum class Plain { Folder };
+    SysfsTree(std::string root, Plain) : m_root(std::move(root)), m_plain(true) {}
     ~SysfsTree();
     SysfsTree(const SysfsTree&) = delete;
     SysfsTree& operator=(const SysfsTree&) = delete;
@@ -22,9 +46,14 @@ public:
 
     bool Exists(const std::string& relative) const;
     std::optional<std::string> ReadText(const std::string& relative) const;
+    std::optional<std::string> ReadText(const SysfsFile& file) const;
     // A decimal number, the whole text; nullopt when missing, unreadable or not a number.
     std::optional<long long> ReadNumber(const std::string& relative) const;
+    std::optional<long long> ReadNumber(const SysfsFile& file) const;
     bool WriteText(const std::string& relative, const std::string& text) const;
+    // A file written (or made) by other means: what was read in this poll is forgotten and the
+    // file is looked for again.
+    void Written(const std::string& relative) const;
     // The names in a folder, sorted; empty when it is missing.
     std::vector<std::string> List(const std::string& relative) const;
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
@@ -41,6 +70,13 @@ public:
     // Inside a poll, a number of its own that changes when what it read is forgotten (a write);
     // 0 outside a poll. What a caller works out from the poll's answers holds while it is the same.
     unsigned long PollStamp() const { return m_pollDepth > 0 ? m_poll : 0; }
+    // A number (never 0) that changes whenever a kept file is opened, let go or found unreadable,
+    // and at every poll while some kept file cannot be watched. While it holds, every kept file
+    // that reads is the very file its name led to when it was opened: on sysfs a removed
+    // attribute's read fails (ENODEV), on a recorded tree the watch lets the kept files go at any
+    // name removed or replaced above them. What a caller checked about the files a name leads to
+    // (a chip's name and device) holds while it is the same.
+    unsigned long KeptStamp() const { return m_kept; }
 
 private:
     template <class T> struct Answer {
@@ -52,10 +88,14 @@ private:
     struct File {
         int fd = -1;
         bool watched = false; // its folders were watched before it was opened
+        bool missing = false; // not there in a plain folder whose folders are watched
         Answer<std::optional<std::string>> text;
     };
 
     void ForgetPoll() const { ++m_poll; }
+    File& Entry(const std::string& relative) const;
+    File& Entry(const SysfsFile& file) const;
+    std::optional<std::string> ReadEntry(File& file, const std::string& relative) const;
     std::optional<std::string> ReadFile(File& file, const std::string& relative) const;
     int KeptDescriptor(File& file, const std::string& relative) const;
     bool Watch(const std::string& relative) const;
@@ -63,9 +103,16 @@ private:
     void DropAll() const;
 
     std::string m_root;
+    bool m_plain = false;
     mutable int m_pollDepth = 0;
     mutable unsigned long m_poll = 0;
+    mutable unsigned long m_kept = 1;
+    mutable bool m_unwatchedKept = false; // a kept file whose folders are not all watched
+    // Its elements stay where they are until they are let go; m_entries names them as they are,
+    // a number no other tree's entries ever had (a file that outlived its tree finds nothing).
+    static unsigned long NewEntries();
     mutable std::unordered_map<std::string, File> m_files;
+    mutable unsigned long m_entries = NewEntries();
     mutable std::unordered_map<std::string, Answer<bool>> m_exists;
     mutable std::unordered_map<std::string, Answer<std::vector<std::string>>> m_lists;
     mutable std::unordered_map<std::string, Answer<std::optional<std::string>>> m_links;

@@ -1,6 +1,8 @@
 // The digital lines of a record folder (RecordFolder.h).
 #include "RecordFolder.h"
 
+#include "devices/linux/SysfsTree.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,22 +18,12 @@ bool IsPlainName(const std::string& s) {
     return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
 }
 
-// The number the file begins with (after blanks), as a stream would read it; read with plain
-// calls, since a level is read every poll.
-std::optional<long long> ReadNumber(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+// The number a file's first line begins with (after blanks), as a stream would read it.
+std::optional<long long> NumberOf(const std::optional<std::string>& text) {
+    if (!text)
         return std::nullopt;
-    char text[64];
-    ssize_t n;
-    do
-        n = ::read(fd, text, sizeof text);
-    while (n < 0 && errno == EINTR);
-    ::close(fd);
-    if (n <= 0)
-        return std::nullopt;
-    const char* at = text;
-    const char* end = text + n;
+    const char* at = text->data();
+    const char* end = at + text->size();
     while (at < end && std::isspace(static_cast<unsigned char>(*at)))
         ++at;
     if (at < end && *at == '+')
@@ -42,13 +34,16 @@ std::optional<long long> ReadNumber(const std::string& path) {
     return value;
 }
 
+// A level is read every poll: its file is kept open and read again like a kernel attribute, and
+// the folder's watch tells a file made, removed or replaced (SysfsTree on a plain folder).
 class FileLine final : public GpioLine {
 public:
-    FileLine(std::string folder, std::string chip, unsigned offset, bool activeLow)
-        : m_folder(std::move(folder)), m_chip(std::move(chip)), m_offset(offset), m_activeLow(activeLow) {}
+    FileLine(const SysfsTree& tree, std::string folder, std::string chip, unsigned offset, bool activeLow)
+        : m_tree(tree), m_folder(std::move(folder)), m_chip(std::move(chip)), m_offset(offset),
+          m_activeLow(activeLow), m_level(m_chip + "/" + std::to_string(m_offset)) {}
 
     bool Get(int& value) override {
-        const int level = static_cast<int>(ReadNumber(LevelPath()).value_or(0) != 0);
+        const int level = static_cast<int>(NumberOf(m_tree.ReadText(m_level)).value_or(0) != 0);
         value = m_activeLow ? 1 - level : level;
         return true;
     }
@@ -56,8 +51,10 @@ public:
     bool Set(int value) override {
         const int level = m_activeLow ? 1 - (value != 0) : (value != 0);
         {
-            std::ofstream out(LevelPath(), std::ios::trunc);
-            if (!(out << level << "\n"))
+            std::ofstream out(m_tree.Path(m_level), std::ios::trunc);
+            const bool written = static_cast<bool>(out << level << "\n");
+            m_tree.Written(m_level);
+            if (!written)
                 return false;
         }
         AppendLine(m_folder + "/gpio.log",
@@ -66,17 +63,21 @@ public:
     }
 
 private:
-    std::string LevelPath() const { return m_folder + "/gpio/" + m_chip + "/" + std::to_string(m_offset); }
-
+    const SysfsTree& m_tree;
     std::string m_folder;
     std::string m_chip;
     unsigned m_offset;
     bool m_activeLow;
+    std::string m_level; // below gpio/
 };
 
 class FileGpioPort final : public GpioPort {
 public:
-    explicit FileGpioPort(std::string folder) : m_folder(std::move(folder)) {}
+    explicit FileGpioPort(std::string folder)
+        : m_folder(std::move(folder)), m_tree(m_folder + "/gpio", SysfsTree::Plain::Folder) {}
+
+    void BeginPoll() override { m_tree.BeginPoll(); }
+    void EndPoll() override { m_tree.EndPoll(); }
 
     std::optional<unsigned> LineCount(const std::string& chip, int& error) override {
         error = ENOENT;
@@ -86,7 +87,7 @@ public:
             error = EACCES;
             return std::nullopt;
         }
-        const std::optional<long long> n = ReadNumber(m_folder + "/gpio/" + chip + "/lines");
+        const std::optional<long long> n = NumberOf(m_tree.ReadText(chip + "/lines"));
         if (!n || *n < 0 || *n > 65536)
             return std::nullopt;
         return static_cast<unsigned>(*n);
@@ -99,7 +100,7 @@ public:
             error = EINVAL;
         if (!count || offset >= *count)
             return nullptr;
-        auto line = std::make_unique<FileLine>(m_folder, chip, offset, activeLow);
+        auto line = std::make_unique<FileLine>(m_tree, m_folder, chip, offset, activeLow);
         if (output && !line->Set(initial)) {
             error = EIO;
             return nullptr;
@@ -109,6 +110,7 @@ public:
 
 private:
     std::string m_folder;
+    SysfsTree m_tree; // gpio/
 };
 
 } // namespace

@@ -193,7 +193,9 @@ TEST_F(HwmonTest, AnUnreadableInputFailsTheEventAtEveryPoll) {
 
 // A chip driver reloaded while another hwmon device registers comes back under another number;
 // its old number may serve another chip (here a disk's sensor at 58 °C, limit 70). The channels
-// follow the chip by its name and device and never read the other chip.
+// follow the chip by its name and device and never read the other chip, whether the move falls
+// between two calls outside a poll or between two polls (where the chip is not checked again
+// while its kept files stand).
 TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
     namespace fs = std::filesystem;
     const auto diskSensorAt = [&](const std::string& entry) {
@@ -208,35 +210,57 @@ TEST_F(HwmonTest, AChipThatMovesToAnotherNumberIsFollowedAndNoOtherChipIsRead) {
         const char* movedTo; // null: the chip is gone
         bool otherTakesItsNumber;
     } cases[] = {{"class/hwmon/hwmon3", true}, {"class/hwmon/hwmon4", false}, {nullptr, true}};
-    for (const auto& c : cases) {
-        Describe(kPanelDescription);
-        ASSERT_TRUE(Board().OpenDriver());
-        int celsius = 0, upper = 0, lower = 0, mv = 0;
-        ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
-        if (c.movedTo)
-            fs::rename(Sysfs("class/hwmon/hwmon1"), Sysfs(c.movedTo));
-        else
-            fs::remove_all(Sysfs("class/hwmon/hwmon1"));
-        if (c.otherTakesItsNumber)
-            diskSensorAt("class/hwmon/hwmon1");
-        testing::internal::CaptureStderr();
-        const bool temp = Board().Reading(dev::Call::GetCurrentTemp, 7, celsius);
-        const bool limit = Board().Limits(dev::Call::GetTempParam, 7, upper, lower);
-        const bool volt = Board().Reading(dev::Call::GetCurrentVolt, 2, mv);
-        const std::string told = testing::internal::GetCapturedStderr();
-        const std::string where = c.movedTo ? c.movedTo : "gone";
-        if (!c.movedTo) {
-            EXPECT_FALSE(temp || limit || volt)
-                << where << ": read another chip: " << celsius << " " << upper;
-            EXPECT_NE(told.find("is no longer in"), std::string::npos) << told;
-            continue;
+    for (const bool inPolls : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string where =
+                std::string(c.movedTo ? c.movedTo : "gone") + (inPolls ? ", in polls" : "");
+            Describe(kPanelDescription);
+            ASSERT_TRUE(Board().OpenDriver());
+            int celsius = 0, upper = 0, lower = 0, mv = 0;
+            const auto poll = [&](const std::function<void()>& calls) {
+                if (inPolls)
+                    Board().BeginPoll();
+                calls();
+                if (inPolls)
+                    Board().EndPoll();
+            };
+            for (int i = 0; i < 2; ++i) // the second poll finds the chip's files kept
+                poll([&] {
+                    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentTemp, 7, celsius));
+                    ASSERT_TRUE(Board().Limits(dev::Call::GetTempParam, 7, upper, lower));
+                    ASSERT_TRUE(Board().Reading(dev::Call::GetCurrentVolt, 2, mv));
+                });
+            if (c.movedTo)
+                fs::rename(Sysfs("class/hwmon/hwmon1"), Sysfs(c.movedTo));
+            else
+                fs::remove_all(Sysfs("class/hwmon/hwmon1"));
+            if (c.otherTakesItsNumber)
+                diskSensorAt("class/hwmon/hwmon1");
+            testing::internal::CaptureStderr();
+            bool temp = false, limit = false, volt = false;
+            poll([&] {
+                temp = Board().Reading(dev::Call::GetCurrentTemp, 7, celsius);
+                limit = Board().Limits(dev::Call::GetTempParam, 7, upper, lower);
+                volt = Board().Reading(dev::Call::GetCurrentVolt, 2, mv);
+            });
+            // Told once in the process: by the first pass.
+            const std::string told = inPolls ? "" : testing::internal::GetCapturedStderr();
+            if (inPolls)
+                testing::internal::GetCapturedStderr();
+            if (!c.movedTo) {
+                EXPECT_FALSE(temp || limit || volt)
+                    << where << ": read another chip: " << celsius << " " << upper;
+                EXPECT_TRUE(inPolls || told.find("is no longer in") != std::string::npos) << told;
+                continue;
+            }
+            ASSERT_TRUE(temp && limit && volt) << where << ": " << told;
+            EXPECT_EQ(celsius, 36) << where;
+            EXPECT_EQ(upper, 50) << where;
+            EXPECT_EQ(mv, 12096) << where;
+            EXPECT_TRUE(inPolls || told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo) !=
+                                       std::string::npos)
+                << told;
         }
-        ASSERT_TRUE(temp && limit && volt) << where << ": " << told;
-        EXPECT_EQ(celsius, 36) << where;
-        EXPECT_EQ(upper, 50) << where;
-        EXPECT_EQ(mv, 12096) << where;
-        EXPECT_NE(told.find(std::string("moved from class/hwmon/hwmon1 to ") + c.movedTo), std::string::npos)
-            << told;
     }
 }
 
@@ -402,6 +426,30 @@ TEST(SysfsTreeTest, AKeptFileFollowsItsFolderLinkPointedElsewhere) {
         fs::remove(entry);
         fs::create_symlink(first ? "../../devices/chip2" : "../../devices/chip1", entry);
         EXPECT_EQ(read(), first ? "2" : "1");
+    }
+}
+
+// A caller asking ever new names makes the tree let all its entries go; a file named once is
+// found again by its name, in and outside a poll, and reads its file now.
+TEST(SysfsTreeTest, ANamedFileIsFoundAgainAfterTheTreeLetItsEntriesGo) {
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    std::filesystem::create_directories(root);
+    std::ofstream(root + "/kept") << "1\n";
+    const SysfsTree sysfs(root);
+    const SysfsFile kept("kept");
+    for (const bool inPoll : {false, true}) {
+        SCOPED_TRACE(inPoll ? "in a poll" : "outside a poll");
+        ASSERT_EQ(sysfs.ReadNumber(kept), 1);
+        for (int i = 0; i < 300; ++i) // more than the tree keeps
+            EXPECT_FALSE(sysfs.ReadText("missing" + std::to_string(i)));
+        std::ofstream(root + "/kept") << "2\n";
+        if (inPoll)
+            sysfs.BeginPoll();
+        EXPECT_EQ(sysfs.ReadNumber(kept), 2);
+        if (inPoll)
+            sysfs.EndPoll();
+        std::ofstream(root + "/kept") << "1\n";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace qv::hw::test {
 namespace {
@@ -82,6 +83,66 @@ TEST_F(LinesTest, AnInputFailsWhileActiveAndUnmaskedAndLatches) {
     EXPECT_EQ(level, 1);
     ASSERT_TRUE(Board().InputMask(2, 0));
     EXPECT_EQ(Event(10), 1);
+}
+
+// An input's level file changed between polls in every way a test changes it, with the file kept
+// open from the polls before, shows at the next poll; within a poll the first level holds.
+TEST_F(LinesTest, AnInputsLevelChangedBetweenPollsShowsAtTheNextPoll) {
+    namespace fs = std::filesystem;
+    const std::string file = Record("gpio/gpiochip0/8");
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        int level;
+    } steps[] = {
+        {"missing", [] {}, 0},
+        {"made", [&] { Level(8, 1); }, 1},
+        {"rewritten in place", [&] { Level(8, 0); }, 0},
+        {"replaced by a rename",
+         [&] {
+             Write(file + ".new", "1\n");
+             fs::rename(file + ".new", file);
+         },
+         1},
+        {"removed", [&] { fs::remove(file); }, 0},
+        {"its chip's folder made anew",
+         [&] {
+             fs::remove_all(Record("gpio/gpiochip0"));
+             fs::create_directories(Record("gpio/gpiochip0"));
+             Write(Record("gpio/gpiochip0/lines"), "32\n");
+             Level(8, 1);
+         },
+         1},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        const bool there = fs::exists(file);
+        for (int poll = 0; poll < 2; ++poll) { // the first after the change, and one with it kept
+            Board().BeginPoll();
+            int level = -1, again = -1;
+            EXPECT_TRUE(Board().Input(1, level));
+            if (there)
+                Level(8, 1 - step.level);
+            EXPECT_TRUE(Board().Input(1, again));
+            if (there)
+                Level(8, step.level);
+            Board().EndPoll();
+            EXPECT_EQ(level, step.level) << step.change << ", poll " << poll;
+            EXPECT_EQ(again, step.level) << step.change << ", poll " << poll << ": changed within it";
+        }
+    }
+}
+
+// An output driven within a poll reads back as driven in it.
+TEST_F(LinesTest, AnOutputDrivenWithinAPollReadsBackAsDriven) {
+    Board().BeginPoll();
+    for (const int value : {1, 0, 1}) {
+        ASSERT_TRUE(Board().SetOut(dev::Call::SetWarningOut, kLamp, value, false));
+        int level = -1;
+        ASSERT_TRUE(Board().Out(dev::Call::GetWarningOut, kLamp, level));
+        EXPECT_EQ(level, value);
+    }
+    Board().EndPoll();
 }
 
 TEST_F(LinesTest, TheBacklightFailsWithItsInput) {

@@ -159,6 +159,51 @@ TEST_F(MirrorTest, AnArrayMissingAtTheOpenIsNoDeviceUntilItIsThere) {
     EXPECT_EQ(array, kArrayGood) << "assembled later";
 }
 
+// Between two polls, with the array's and the disks' files kept open from the polls before: a
+// member removed and added, a disk gone and back, the array stopped and assembled again each
+// show at the next poll.
+TEST_F(MirrorTest, MembersDisksAndTheArrayChangedBetweenPollsShowAtTheNextPoll) {
+    namespace fs = std::filesystem;
+    Describe(kMirror);
+    ASSERT_TRUE(Board().OpenMirror());
+    const std::string saved = m_state.file("saved");
+    fs::create_directories(saved);
+    const auto move = [](const std::string& from, const std::string& to) { fs::rename(from, to); };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        int array;
+        int slave;
+    } steps[] = {
+        {"as recorded", [] {}, kArrayGood, kDiskGood},
+        {"the slave's member removed",
+         [&] {
+             move(Sysfs("block/md0/md/dev-sdb1"), saved + "/dev-sdb1");
+             Write(Sysfs("block/md0/md/degraded"), "1\n");
+         },
+         kArrayReduced, kDiskAbsent},
+        {"added again", [&] { move(saved + "/dev-sdb1", Sysfs("block/md0/md/dev-sdb1")); }, kArrayReduced,
+         kDiskGood},
+        {"rebuilt", [&] { Write(Sysfs("block/md0/md/degraded"), "0\n"); }, kArrayGood, kDiskGood},
+        {"the slave disk gone", [&] { move(Sysfs("block/sdb"), saved + "/sdb"); }, kArrayGood, kDiskAbsent},
+        {"back", [&] { move(saved + "/sdb", Sysfs("block/sdb")); }, kArrayGood, kDiskGood},
+        {"the array stopped", [&] { move(Sysfs("block/md0"), saved + "/md0"); }, kArrayNoDevice, kDiskAbsent},
+        {"assembled again", [&] { move(saved + "/md0", Sysfs("block/md0")); }, kArrayGood, kDiskGood},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        for (int poll = 0; poll < 2; ++poll) { // the first after the change, and one with all kept
+            Board().BeginPoll();
+            int array = -1, kind = -1, slave = -1;
+            EXPECT_TRUE(Board().ArrayStatus(array));
+            EXPECT_TRUE(Board().DiskStatus(1, kind, slave));
+            Board().EndPoll();
+            EXPECT_EQ(array, step.array) << step.change << ", poll " << poll;
+            EXPECT_EQ(slave, step.slave) << step.change << ", poll " << poll;
+        }
+    }
+}
+
 TEST_F(MirrorTest, OnlyAMirrorIsAMirror) {
     Describe(kMirror);
     Write(Sysfs("block/md0/md/level"), "raid5\n");
@@ -195,6 +240,21 @@ TEST_F(MirrorTest, StandbyGoesToBothDisks) {
     ASSERT_TRUE(Board().OpenMirror());
     ASSERT_TRUE(Board().Standby(0));
     EXPECT_THAT(Lines(Record("disks.log")), ElementsAre("sda E0h", "sdb E0h"));
+}
+
+TEST(MdWordsTest, APartitionIsNamedAfterItsDisk) {
+    const struct {
+        const char* name;
+        const char* disk;
+        bool partition;
+    } cases[] = {
+        {"sda1", "sda", true},          {"sda12", "sda", true},         {"sda", "sda", false},
+        {"sdaa", "sda", false},         {"sdb1", "sda", false},         {"sda1", "sdb", false},
+        {"nvme0n1p1", "nvme0n1", true}, {"nvme0n10", "nvme0n1", false}, {"nvme0n1p", "nvme0n1", false},
+        {"mmcblk0p2", "mmcblk0", true}, {"sdap1", "sda", false},        {"1", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPartitionName(c.name, c.disk), c.partition) << c.name << " of " << c.disk;
 }
 
 TEST(MdWordsTest, ArrayWordsFromTheArraysState) {
