@@ -5,9 +5,11 @@
 // after that wait tells its result once, to the handler given with it. The destructor lets the
 // queued jobs run, tells a job that waits to stop waiting (Stopping, SleepUnlessStopping), and
 // joins the thread, so no thread outlives its worker.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -49,10 +51,17 @@ public:
 
 private:
     void Run();
+    void WakeThread();
     struct CallState;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // a job ended, a result came, or the worker stops
+    // The thread's own wait, a futex word bumped for a job queued or the stop: waking a thread
+    // from a condition variable costs a second system call, as the mutex it takes back is
+    // marked contended and its unlock wakes no one. m_sleeping (under m_mutex): the thread
+    // waits or is about to, so a Post must wake it; else a Post costs no system call.
+    std::atomic<std::uint32_t> m_wake{0};
+    bool m_sleeping = false;
     std::deque<std::function<void()>> m_queue;
     bool m_running = false; // a job is out of the queue and running
     bool m_stop = false;

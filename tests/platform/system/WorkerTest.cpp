@@ -1,5 +1,5 @@
-// The worker: jobs in order, a caller's bounded wait, a late result told once, the thread joined
-// when the worker goes (queued jobs run, a waiting job stops waiting).
+// The worker: jobs in order and none left unwoken, a caller's bounded wait, a late result told
+// once, the thread joined when the worker goes (queued jobs run, a waiting job stops waiting).
 #include "platform/Worker.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,19 @@ TEST(Worker, JobsRunInTheOrderGiven) {
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+// Each job posted as the thread goes to sleep, sleeps, or wakes (the pauses between them vary
+// across those moments) runs without another post to wake it.
+TEST(Worker, AJobPostedWhateverTheThreadDoesRunsWithoutAnotherPost) {
+    qv::Worker worker;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(worker.Post([&ran] { ++ran; }));
+        ASSERT_TRUE(worker.WaitIdle(5s)) << "job " << i << " did not run";
+        ASSERT_EQ(ran.load(), i + 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 30 * 7));
+    }
 }
 
 TEST(Worker, AResultWithinTheWaitComesBackAndIsNotToldAgain) {
