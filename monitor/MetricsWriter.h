@@ -71,7 +71,9 @@ private:
     unsigned long m_failures = 0;
     MetricsFormatter m_formatter; // the worker's: the text of unchanged families kept
     MetricsFile m_file;           // the worker's
-    Worker m_worker;              // last: its jobs end before the members above go
+    // Last: its jobs end before the members above go. Near the window thread, whose snapshot it
+    // formats: a thread woken on another CPU cost that CPU's wake-up and cold caches every poll.
+    Worker m_worker{Worker::Placement::NearPoster};
 };
 
 } // namespace qv::monitor

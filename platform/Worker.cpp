@@ -4,6 +4,7 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,8 @@ Worker::~Worker() {
 
 bool Worker::Post(std::function<void()> job) {
     bool wake = false;
+    int moveTo = -1;
+    pthread_t thread{};
     {
         const std::lock_guard lock(m_mutex);
         if (m_stop)
@@ -83,6 +86,7 @@ bool Worker::Post(std::function<void()> job) {
             m_queue.clear(); // a fork's child: its parent's jobs are not its own
             m_running = false;
             m_sleeping = false;
+            m_cpu = -1;
             try {
                 m_thread = std::make_unique<std::thread>([this] { Run(); });
             } catch (const std::system_error& e) {
@@ -95,8 +99,23 @@ bool Worker::Post(std::function<void()> job) {
         m_queue.push_back(std::move(job));
         WakeThread();
         wake = std::exchange(m_sleeping, false);
+        if (m_placement == Placement::NearPoster) {
+            const int here = ::sched_getcpu(); // read from memory the kernel keeps, no system call
+            if (here != m_cpu && here >= 0 && here < CPU_SETSIZE)
+                m_cpu = moveTo = here;
+            thread = m_thread->native_handle();
+        }
     }
-    if (wake) // outside the lock, so the thread woken does not at once wait for this one
+    // Outside the lock, so the thread woken does not at once wait for this one. Moved before it is
+    // woken, so it wakes there; a move refused (a CPU the thread may not use) leaves it where it
+    // was, and is not tried again until the poster's CPU changes.
+    if (moveTo >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(moveTo, &set);
+        (void)::pthread_setaffinity_np(thread, sizeof set, &set);
+    }
+    if (wake)
         FutexWakeAll(m_wake);
     return true;
 }

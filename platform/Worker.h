@@ -23,7 +23,12 @@ namespace qv {
 
 class Worker {
 public:
-    Worker() = default;
+    // Where the thread runs. NearPoster: on the CPU of the thread that posted last, for a job
+    // that works on what the poster just made (its caches are warm, and waking a thread there
+    // costs no other CPU's wake-up); the CPU is set anew only when the poster's changes.
+    enum class Placement { Anywhere, NearPoster };
+
+    explicit Worker(Placement placement = Placement::Anywhere) : m_placement(placement) {}
     ~Worker();
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -62,6 +67,8 @@ private:
     // waits or is about to, so a Post must wake it; else a Post costs no system call.
     std::atomic<std::uint32_t> m_wake{0};
     bool m_sleeping = false;
+    const Placement m_placement;
+    int m_cpu = -1; // NearPoster: the CPU the thread was last given
     std::deque<std::function<void()>> m_queue;
     bool m_running = false; // a job is out of the queue and running
     bool m_stop = false;
