@@ -112,7 +112,7 @@ void BM_FormatMetricsKept(benchmark::State& state) {
     qv::monitor::MetricsSnapshot s = EveryChannelRead();
     qv::monitor::MetricsFormatter formatter;
     for (auto _ : state) {
-        s.secondsSinceReload += 0.001;
+        ++s.msSinceReload;
         benchmark::DoNotOptimize(formatter.Format(s).size());
     }
 }

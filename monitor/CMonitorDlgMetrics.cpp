@@ -28,9 +28,12 @@ void CMonitorDlg::NoteMonitorState(MetricsSnapshot& s) {
     // A device that refused the period reloaded keeps its own, and that one resets the machine.
     int nInForce = 0;
     s.watchdogPeriodSeconds = GetWdtPeriodInForce(&nInForce) == 1 ? nInForce : m_nWatchdogPeriod;
-    if (m_lastReload)
-        s.secondsSinceReload =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_lastReload).count();
+    if (m_lastReload) {
+        // Whole milliseconds, the half rounded up: the file's three decimals, compared as a number.
+        using namespace std::chrono;
+        const auto since = duration_cast<microseconds>(steady_clock::now() - *m_lastReload).count();
+        s.msSinceReload = (since + 500) / 1000;
+    }
     s.mirrorDriver = m_bMirrorDriver;
     m_smart.NoteDisks(s);
     s.err = static_cast<std::uint16_t>(err & errm); // as a station reads it

@@ -18,30 +18,32 @@ template <class Read> void ReadInto(Reading& r, Read read) {
 } // namespace
 
 // The settings do not create the key, so a missing one is the usual case and costs one look-up.
-std::string MetricsFileName() {
-    if (const char* file = std::getenv("QV_METRICS_FILE"); file && *file)
-        return file;
+void ReadMetricsFileName(std::string& name) {
+    name.clear();
+    if (const char* file = std::getenv("QV_METRICS_FILE"); file && *file) {
+        name.assign(file);
+        return;
+    }
     HKEY hKey = 0;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QV3820\\EXPORT", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
-        return {};
+        return;
     char szBuff[4096 + 1] = {};
     DWORD cbData = sizeof szBuff - 1;
     DWORD dwType = 0;
     const LONG status =
         RegQueryValueEx(hKey, "MetricsFile", nullptr, &dwType, reinterpret_cast<BYTE*>(szBuff), &cbData);
     RegCloseKey(hKey);
-    if (status != ERROR_SUCCESS || dwType != REG_SZ)
-        return {};
-    return szBuff;
+    if (status == ERROR_SUCCESS && dwType == REG_SZ)
+        name.assign(szBuff);
 }
 
 void MetricsExport::PollEnded(const MetricsSnapshot& snapshot) {
-    const std::string path = MetricsFileName();
-    if (path.empty())
+    ReadMetricsFileName(m_path);
+    if (m_path.empty())
         return;
-    MetricsSnapshot s = snapshot;
-    Complete(s);
-    m_writer.Offer(path, s);
+    m_completed = snapshot;
+    Complete(m_completed);
+    m_writer.Offer(m_path, m_completed);
 }
 
 void MetricsExport::Complete(MetricsSnapshot& s) {

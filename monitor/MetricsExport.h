@@ -22,9 +22,12 @@ public:
 
 private:
     CQV_Ioctl& m_driver;
+    // Kept from poll to poll, so their buffers are: the name, and the copy completed.
+    std::string m_path;
+    MetricsSnapshot m_completed;
 };
 
-// QV_METRICS_FILE, else "MetricsFile" of "EXPORT"; empty when metrics are off.
-std::string MetricsFileName();
+// QV_METRICS_FILE, else "MetricsFile" of "EXPORT", into name; empty when metrics are off.
+void ReadMetricsFileName(std::string& name);
 
 } // namespace qv::monitor

@@ -45,7 +45,7 @@ struct MetricsSnapshot {
     int errorPeriod = 0; // from the first failure until Reset
     Reading watchdogRunning;
     int watchdogPeriodSeconds = 0;
-    double secondsSinceReload = -1; // -1: not reloaded yet
+    std::int64_t msSinceReload = -1; // milliseconds, rounded; -1: not reloaded yet
     int mirrorDriver = 0;
     Reading mirrorArray;
     Reading diskKind[2];

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <iterator>
 #include <string_view>
 
@@ -38,15 +37,24 @@ public:
         if (r.read)
             Sample(labels, r.value);
     }
-    // Thousandths (mV) as units (V): -500 as -0.500.
     void Milli(const std::string& labels, const Reading& r) {
-        if (!r.read)
-            return;
-        const long long v = r.value;
-        const long long whole = (v < 0 ? -v : v) / 1000, part = (v < 0 ? -v : v) % 1000;
+        if (r.read)
+            Milli(labels, r.value);
+    }
+    // Thousandths (mV, ms) as units (V, s): -500 as -0.500.
+    void Milli(const std::string& labels, long long v) {
+        const unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
         char text[32];
-        std::snprintf(text, sizeof text, "%s%lld.%03lld", v < 0 ? "-" : "", whole, part);
-        Sample(labels, std::string_view(text));
+        char* end = text;
+        if (v < 0)
+            *end++ = '-';
+        end = std::to_chars(end, text + sizeof text, magnitude / 1000).ptr;
+        const unsigned part = static_cast<unsigned>(magnitude % 1000);
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + part / 100);
+        *end++ = static_cast<char>('0' + part / 10 % 10);
+        *end++ = static_cast<char>('0' + part % 10);
+        Sample(labels, std::string_view(text, static_cast<std::size_t>(end - text)));
     }
 
 private:
@@ -114,11 +122,8 @@ void Watchdog(Exposition& e, const MetricsSnapshot& s) {
     e.Sample("", s.watchdogPeriodSeconds);
     e.Family("qv3820_watchdog_since_reload_seconds",
              "Time from the monitor's last reload of the watchdog to the end of the last poll.");
-    if (s.secondsSinceReload >= 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f", s.secondsSinceReload);
-        e.Sample("", text);
-    }
+    if (s.msSinceReload >= 0)
+        e.Milli("", s.msSinceReload);
 }
 
 void Mirror(Exposition& e, const MetricsSnapshot& s) {
@@ -213,8 +218,7 @@ constexpr Group kGroupTable[] = {
     {Watchdog,
      [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
          return a.watchdogRunning == b.watchdogRunning &&
-                a.watchdogPeriodSeconds == b.watchdogPeriodSeconds &&
-                a.secondsSinceReload == b.secondsSinceReload;
+                a.watchdogPeriodSeconds == b.watchdogPeriodSeconds && a.msSinceReload == b.msSinceReload;
      }},
     {Mirror,
      [](const MetricsSnapshot& a, const MetricsSnapshot& b) {
@@ -238,7 +242,8 @@ const std::string& MetricsFormatter::Format(const MetricsSnapshot& snapshot) {
     for (std::size_t g = 0; g < kGroups; ++g) {
         if (m_formatted && kGroupTable[g].same(snapshot, m_last))
             continue;
-        // A part that differs may still read the same (the seconds since the reload, rounded).
+        // A part that differs may still read the same (the model of a disk not checked yet,
+        // which has no sample).
         m_scratch.clear();
         Exposition e(m_scratch);
         kGroupTable[g].format(e, snapshot);

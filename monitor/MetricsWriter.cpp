@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qv::monitor {
 namespace {
@@ -96,28 +97,30 @@ void MetricsWriter::Offer(const std::string& path, const MetricsSnapshot& snapsh
     bool queued = false; // a job to write it is queued already
     {
         std::lock_guard lock(m_mutex);
-        queued = m_next.has_value();
-        m_next.emplace(path, snapshot);
+        Offered& slot = m_slot[m_offered];
+        slot.path = path; // the strings keep their buffers: no allocation once they are long enough
+        slot.snapshot = snapshot;
+        queued = std::exchange(m_pending, true);
     }
     // Posted outside the lock, so the writer woken does not at once wait for this thread. Only the
-    // window thread offers, and only a job posted takes m_next: no other job can come between.
+    // window thread offers, and only a job posted takes the offer: no other job can come between.
     if (!queued && !m_worker.Post([this] { WriteNext(); })) {
         std::lock_guard lock(m_mutex);
-        m_next.reset();
+        m_pending = false;
     }
 }
 
 // On the worker's thread: the latest snapshot offered, the ones before it replaced unwritten.
 void MetricsWriter::WriteNext() {
     std::unique_lock lock(m_mutex);
-    if (!m_next)
+    if (!std::exchange(m_pending, false))
         return;
-    auto [path, snapshot] = std::move(*m_next);
-    m_next.reset();
+    std::swap(m_offered, m_taken);
     lock.unlock();
-    std::string problem = MetricsFileProblem(path);
+    const Offered& offer = m_slot[m_taken];
+    std::string problem = MetricsFileProblem(offer.path);
     if (problem.empty())
-        problem = m_file.Write(path, m_formatter.Format(snapshot));
+        problem = m_file.Write(offer.path, m_formatter.Format(offer.snapshot));
     lock.lock();
     if (problem.empty()) {
         ++m_written;
@@ -135,7 +138,7 @@ void MetricsWriter::WriteNext() {
 void MetricsWriter::End() {
     {
         std::lock_guard lock(m_mutex);
-        if (m_written == 0 && m_failures == 0 && !m_next)
+        if (m_written == 0 && m_failures == 0 && !m_pending)
             return; // nothing was ever offered
     }
     if (m_worker.Post([this] { m_file.End(); }))

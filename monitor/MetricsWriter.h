@@ -16,9 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <utility>
 
 namespace qv::monitor {
 
@@ -39,7 +37,8 @@ public:
     MetricsWriter(const MetricsWriter&) = delete;
     MetricsWriter& operator=(const MetricsWriter&) = delete;
 
-    // From one thread (the window thread).
+    // From one thread (the window thread). Copies into a slot kept for it, so after the first
+    // offers nothing is allocated.
     void Offer(const std::string& path, const MetricsSnapshot& snapshot);
     // At the monitor's end: once what was offered is written, the file's spare is removed, so
     // nothing but the file stays in its folder (waits at most a moment).
@@ -53,15 +52,28 @@ public:
 private:
     void WriteNext();
 
+    struct Offered {
+        std::string path;
+        MetricsSnapshot snapshot;
+    };
+
     const ReportFunction m_report;
     mutable std::mutex m_mutex;
-    std::optional<std::pair<std::string, MetricsSnapshot>> m_next; // offered, not yet taken
+    // Two slots that change roles: the window thread copies into m_slot[m_offered] under the
+    // lock, the worker takes it by exchanging the two numbers and then reads its slot without
+    // the lock, which the window thread never touches meanwhile.
+    Offered m_slot[2];
+    int m_offered = 0;
+    int m_taken = 1;
+    bool m_pending = false; // m_slot[m_offered] holds an offer not yet taken
     bool m_failing = false; // told; cleared by the next write that succeeds
     unsigned long m_written = 0;
     unsigned long m_failures = 0;
     MetricsFormatter m_formatter; // the worker's: the text of unchanged families kept
     MetricsFile m_file;           // the worker's
-    Worker m_worker;              // last: its jobs end before the members above go
+    // Last: its jobs end before the members above go. Near the window thread, whose snapshot it
+    // formats: a thread woken on another CPU cost that CPU's wake-up and cold caches every poll.
+    Worker m_worker{Worker::Placement::NearPoster};
 };
 
 } // namespace qv::monitor

@@ -5,9 +5,11 @@
 // after that wait tells its result once, to the handler given with it. The destructor lets the
 // queued jobs run, tells a job that waits to stop waiting (Stopping, SleepUnlessStopping), and
 // joins the thread, so no thread outlives its worker.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +23,12 @@ namespace qv {
 
 class Worker {
 public:
-    Worker() = default;
+    // Where the thread runs. NearPoster: on the CPU of the thread that posted last, for a job
+    // that works on what the poster just made (its caches are warm, and waking a thread there
+    // costs no other CPU's wake-up); the CPU is set anew only when the poster's changes.
+    enum class Placement { Anywhere, NearPoster };
+
+    explicit Worker(Placement placement = Placement::Anywhere) : m_placement(placement) {}
     ~Worker();
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -49,10 +56,19 @@ public:
 
 private:
     void Run();
+    void WakeThread();
     struct CallState;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // a job ended, a result came, or the worker stops
+    // The thread's own wait, a futex word bumped for a job queued or the stop: waking a thread
+    // from a condition variable costs a second system call, as the mutex it takes back is
+    // marked contended and its unlock wakes no one. m_sleeping (under m_mutex): the thread
+    // waits or is about to, so a Post must wake it; else a Post costs no system call.
+    std::atomic<std::uint32_t> m_wake{0};
+    bool m_sleeping = false;
+    const Placement m_placement;
+    int m_cpu = -1; // NearPoster: the CPU the thread was last given
     std::deque<std::function<void()>> m_queue;
     bool m_running = false; // a job is out of the queue and running
     bool m_stop = false;

@@ -88,6 +88,7 @@ TEST(MetricsText, UnitsLabelsAndNoSampleForAReadingNotMade) {
     s.channel[3].value.Set(0, 999); // a failed read
     s.err = 0x0008;
     s.alarm.Set(1, 1);
+    s.msSinceReload = 1005;
     const Parsed p = Parse(FormatMetrics(s));
     EXPECT_TRUE(p.familiesDeclaredFirst);
     struct Case {
@@ -105,14 +106,17 @@ TEST(MetricsText, UnitsLabelsAndNoSampleForAReadingNotMade) {
         {"qv3820_channel_error{channel=\"+12V\"}", "1"},
         {"qv3820_status_err", "8"},
         {"qv3820_output_on{output=\"alarm\"}", "1"},
-        {"qv3820_voltage_volts{channel=\"-5.0V\"}", "(none)"},                        // read failed
-        {"qv3820_voltage_volts{channel=\"+3.3V\"}", "(none)"},                        // not read
-        {"qv3820_output_on{output=\"lamp\"}", "(none)"},                              // not read
-        {"qv3820_watchdog_since_reload_seconds", "(none)"},                           // never reloaded
+        {"qv3820_voltage_volts{channel=\"-5.0V\"}", "(none)"}, // read failed
+        {"qv3820_voltage_volts{channel=\"+3.3V\"}", "(none)"}, // not read
+        {"qv3820_output_on{output=\"lamp\"}", "(none)"},       // not read
+        {"qv3820_watchdog_since_reload_seconds", "1.005"},
         {"qv3820_smart_status{disk=\"0\",model=\"\",status=\"No Error\"}", "(none)"}, // not checked
     };
     for (const Case& c : cases)
         EXPECT_EQ(Sample(p, c.series), c.value) << c.series;
+    EXPECT_EQ(Sample(Parse(FormatMetrics(MetricsSnapshot{})), "qv3820_watchdog_since_reload_seconds"),
+              "(none)")
+        << "never reloaded";
 }
 
 // A formatter kept from poll to poll writes what a fresh one writes, whichever group of families
@@ -124,7 +128,7 @@ TEST(MetricsText, AKeptFormatterWritesWhatAFreshOneWrites) {
         [](MetricsSnapshot& s) { s.channel[2].value.Set(1, 13800); },
         [](MetricsSnapshot& s) { s.channel[2].inError = 1; },
         [](MetricsSnapshot& s) { s.errorPeriod = 1; },
-        [](MetricsSnapshot& s) { s.secondsSinceReload = 0.25; },
+        [](MetricsSnapshot& s) { s.msSinceReload = 250; },
         [](MetricsSnapshot& s) { s.watchdogRunning.Set(1, 1); },
         [](MetricsSnapshot& s) { s.diskState[1].Set(1, 2); },
         [](MetricsSnapshot& s) { s.smart[0].model = "DISK \"0\""; },

@@ -1,9 +1,11 @@
-// The worker: jobs in order, a caller's bounded wait, a late result told once, the thread joined
-// when the worker goes (queued jobs run, a waiting job stops waiting).
+// The worker: jobs in order and none left unwoken, a caller's bounded wait, a late result told
+// once, the thread joined when the worker goes (queued jobs run, a waiting job stops waiting), a
+// worker near its poster on the poster's CPU.
 #include "platform/Worker.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,6 +53,48 @@ TEST(Worker, JobsRunInTheOrderGiven) {
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+// Each job posted as the thread goes to sleep, sleeps, or wakes (the pauses between them vary
+// across those moments) runs without another post to wake it.
+TEST(Worker, AJobPostedWhateverTheThreadDoesRunsWithoutAnotherPost) {
+    qv::Worker worker;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(worker.Post([&ran] { ++ran; }));
+        ASSERT_TRUE(worker.WaitIdle(5s)) << "job " << i << " did not run";
+        ASSERT_EQ(ran.load(), i + 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 30 * 7));
+    }
+}
+
+// A worker near its poster runs each job on the CPU the poster was on, after the poster moves too.
+TEST(Worker, AWorkerNearItsPosterFollowsThePostersCpu) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "one CPU only";
+    auto pinTo = [](int cpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return ::sched_setaffinity(0, sizeof one, &one) == 0;
+    };
+    {
+        qv::Worker worker(qv::Worker::Placement::NearPoster);
+        for (int cpu : {cpus[0], cpus[1], cpus[0]}) {
+            ASSERT_TRUE(pinTo(cpu));
+            std::atomic<int> ranOn{-1};
+            ASSERT_TRUE(worker.Post([&ranOn] { ranOn = ::sched_getcpu(); }));
+            ASSERT_TRUE(worker.WaitIdle(5s));
+            EXPECT_EQ(ranOn.load(), cpu);
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 TEST(Worker, AResultWithinTheWaitComesBackAndIsNotToldAgain) {
