@@ -1,13 +1,14 @@
 #pragma once
 // What one poll of the monitor holds open from its first step to its last: the settings read
-// scope (every setting read once, from one snapshot), the board's poll on the monitoring driver
-// (its calls answered from one reading, and the readings its steps share: PollReadings), the
-// window's boxes (ShownBoxes and the display batch: the boxes change at the end, and only where
-// they differ) and the event-log batch
-// (the poll's records committed together at its end, one transaction for all). A modal box opened
-// from the poll lets all four go while it is open, through WhileReleased, so the box holds back
-// no other process's change, the window shows what the poll found and the records so far are in
-// the log; the poll takes them again when it is closed (and its steps ask the driver anew).
+// scope (every setting read once, from one snapshot, or in a poll that began from the answers
+// kept and met a commit before its first new read, each as of its first read: Registry.h), the board's poll
+// on the monitoring driver (its calls answered from one reading, and the readings its steps share:
+// PollReadings), the window's boxes (ShownBoxes and the display batch: the boxes change at the end, and only
+// where they differ) and the event-log batch (the poll's records committed together at its end, one
+// transaction for all). A modal box opened from the poll lets all four go while it is open, through
+// WhileReleased, so the box holds back no other process's change, the window shows what the poll found and
+// the records so far are in the log; the poll takes them again when it is closed (and its steps ask the
+// driver anew).
 #include "devices/qvdrvio/CQV_Ioctl.h"
 #include "monitor/PollReadings.h"
 #include "monitor/ShownBoxes.h"

@@ -91,7 +91,11 @@ namespace qv {
 // Holds one read transaction on this thread's connection for its lifetime: every read inside sees
 // one snapshot of the store and costs no transaction of its own. Nestable; per thread. A write made
 // on this thread inside the scope still works: the read transaction is ended, the write committed
-// and a new read transaction begun, so later reads of the scope see the write.
+// and a new read transaction begun, so later reads of the scope see the write. An outermost scope
+// that finds nothing committed since the last answers it keeps answers from them without a
+// transaction; should it then have to ask the store after another connection committed, a value
+// it answered keeps its answer to the scope's end and what it first asks from then on is the
+// newer commit's (the older snapshot cannot be had again).
 class RegistryReadScope {
 public:
     RegistryReadScope();

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace qv::reg {
 namespace {
 
@@ -256,6 +258,7 @@ void Connection::DropCache() {
     m_cacheVersion.reset();
     m_cacheUsable = false;
     m_quietMark.reset();
+    m_torn = false;
 }
 
 std::optional<sqlite3_int64> Connection::AskDataVersion() {
@@ -325,12 +328,21 @@ void Connection::LeaveRead() {
 void Connection::ResumeRead() {
     if (m_readOpen || m_writeOpen)
         return;
-    m_quiet = false;
+    const bool fromQuiet = std::exchange(m_quiet, false);
     // Read before the snapshot is taken (by the transaction's first statement): a commit after
     // it, even one the snapshot still saw, makes the next scope ask the database.
     const std::optional<sqlite::WalStamp::Header> mark = m_walStamp.Read();
     m_readOpen = m_db.Begin(false) == SQLITE_DONE;
     m_viewVersion = m_readOpen ? AskDataVersion() : std::nullopt;
+    if (fromQuiet && m_readOpen && m_viewVersion != m_cacheVersion) {
+        // A quiet scope that must ask the database, and another connection committed since it
+        // began: the older snapshot cannot be had again. What the scope answered keeps its answer
+        // to its end, what it asks from here on is the newer commit's (each value as of its first
+        // read, as reads without a transaction would give); the next scope is one snapshot again.
+        m_torn = true;
+        m_quietMark.reset();
+        return;
+    }
     CheckCache();
     m_quietMark = m_cacheUsable ? mark : std::nullopt;
     m_quietOwnWrites = m_ownWrites;
@@ -349,6 +361,8 @@ void Connection::SuspendRead() {
         m_db.Rollback();
     m_readOpen = false;
     m_viewVersion.reset();
+    if (m_torn)
+        DropCache(); // it holds answers of two snapshots
 }
 
 LONG Connection::BeginWrite(bool scope) {

@@ -144,6 +144,7 @@ private:
     std::optional<sqlite::WalStamp::Header> m_quietMark;
     std::uint64_t m_quietOwnWrites = 0;
     bool m_quiet = false; // the open read scope answers from the cache without a transaction
+    bool m_torn = false;  // a quiet scope's transaction began on a newer snapshot (ResumeRead)
     std::optional<sqlite3_int64> m_viewVersion; // data_version of the open transaction
     std::uint64_t m_ownWrites = 0;              // write transactions begun or ended here
     KeyListings m_listings;

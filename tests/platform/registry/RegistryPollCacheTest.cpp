@@ -200,4 +200,34 @@ TEST_F(RegistryPollCache, AQuietPollStillSeesWritesAfterTheLogBeganAgain) {
     EXPECT_EQ(Read(kVolt, "Another"), "made");
 }
 
+// A quiet poll that must ask the database after another connection committed (here, between two
+// of its reads) cannot have its older snapshot back: what it answered keeps its answer to the
+// scope's end, so no value changes inside one poll, and the next poll sees the commit whole.
+TEST_F(RegistryPollCache, AQuietPollThatMustAskAfterACommitKeepsTheAnswersItGave) {
+    WriteElsewhere(kVolt, "Another", "old");
+    {
+        qv::RegistryReadScope poll;
+        EXPECT_EQ(Read(), "old");
+        EXPECT_EQ(Read(kVolt, "Another"), "old");
+    }
+    {
+        qv::RegistryReadScope quiet;
+        EXPECT_EQ(Read(), "old");
+        std::thread([] {
+            qv::RegistryWriteScope both;
+            Key key;
+            ASSERT_EQ(CreateKey(HKEY_LOCAL_MACHINE, kVolt, &key), ERROR_SUCCESS);
+            ASSERT_EQ(SetText(key, "Popedit", "new"), ERROR_SUCCESS);
+            ASSERT_EQ(SetText(key, "Another", "new"), ERROR_SUCCESS);
+            ASSERT_EQ(both.Commit(), ERROR_SUCCESS);
+        }).join();
+        EXPECT_EQ(Read(kVolt, "NotAskedBefore"), "<2>");
+        EXPECT_EQ(Read(), "old") << "a value answered in this poll changed inside it";
+        EXPECT_EQ(Read(kVolt, "Another"), "old");
+    }
+    qv::RegistryReadScope next;
+    EXPECT_EQ(Read(), "new");
+    EXPECT_EQ(Read(kVolt, "Another"), "new");
+}
+
 } // namespace
