@@ -223,16 +223,32 @@ std::optional<std::string> Copy(const std::string* text) {
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-// A decimal number, the whole text.
+// A decimal number, the whole text. Most are a few digits, read at every poll: up to 18 digits
+// (no overflow possible) by a plain loop, longer ones by from_chars with its range check.
 std::optional<long long> NumberOf(const std::string* text) {
     if (!text || text->empty())
         return std::nullopt;
-    long long value = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, ec] = std::from_chars(text->data(), end, value);
-    if (ec != std::errc() || stop != end)
+    const char* at = text->data();
+    const char* end = at + text->size();
+    const bool negative = *at == '-';
+    const char* digits = negative ? at + 1 : at;
+    if (digits == end)
         return std::nullopt;
-    return value;
+    if (end - digits > 18) {
+        long long value = 0;
+        const auto [stop, ec] = std::from_chars(at, end, value);
+        if (ec != std::errc() || stop != end)
+            return std::nullopt;
+        return value;
+    }
+    long long value = 0;
+    for (const char* d = digits; d < end; ++d) {
+        const unsigned digit = static_cast<unsigned>(*d) - '0';
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 } // namespace
