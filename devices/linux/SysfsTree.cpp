@@ -159,7 +159,7 @@ bool SysfsTree::ReadFile(File& file, const std::string& relative) const {
     char buffer[4096];
     ssize_t n = -1;
     for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int fd = KeptDescriptor(file, relative);
+        const int fd = file.fd >= 0 && file.watched ? file.fd : KeptDescriptor(file, relative);
         if (fd < 0)
             return false;
         do
@@ -197,12 +197,10 @@ SysfsTree::File& SysfsTree::Entry(const std::string& relative) const {
     return m_files[relative];
 }
 
-SysfsTree::File& SysfsTree::Entry(const SysfsFile& file) const {
-    if (file.m_tree != this || file.m_entries != m_entries || !file.m_entry) {
-        file.m_entry = &Entry(file.m_relative);
-        file.m_tree = this;
-        file.m_entries = m_entries;
-    }
+SysfsTree::File& SysfsTree::FindEntry(const SysfsFile& file) const {
+    file.m_entry = &Entry(file.m_relative);
+    file.m_tree = this;
+    file.m_entries = m_entries;
     return *static_cast<File*>(file.m_entry);
 }
 
@@ -299,7 +297,8 @@ void SysfsTree::Written(const std::string& relative) const {
 void SysfsTree::ListInto(const std::string& relative, std::string_view prefix,
                          std::vector<std::string>& names) const {
     std::size_t count = 0; // names' strings are written over, their storage kept
-    const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    m_path.assign(m_root).append("/").append(relative);
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
         alignas(dirent64) char entries[8192];
         ssize_t n;

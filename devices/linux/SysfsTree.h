@@ -103,7 +103,13 @@ private:
 
     void ForgetPoll() const { ++m_poll; }
     File& Entry(const std::string& relative) const;
-    File& Entry(const SysfsFile& file) const;
+    // Inline: a named file's entry is found at every read.
+    File& Entry(const SysfsFile& file) const {
+        if (file.m_tree == this && file.m_entries == m_entries && file.m_entry)
+            return *static_cast<File*>(file.m_entry);
+        return FindEntry(file);
+    }
+    File& FindEntry(const SysfsFile& file) const;
     // The file's text of this poll (read now outside one); nullptr when it cannot be read.
     const std::string* ReadEntry(File& file, const std::string& relative) const;
     bool ReadFile(File& file, const std::string& relative) const;
@@ -132,6 +138,7 @@ private:
     // every read outside one; where a folder cannot be watched, each read asks the file's link count.
     mutable int m_inotify = -1; // -1 not made yet (or given up after a change), -2 none to be had
     mutable std::unordered_set<std::string> m_watched; // folders below the root
+    mutable std::string m_path;                        // a path built for a listing, its storage kept
 };
 
 } // namespace qv::hw
