@@ -67,9 +67,10 @@ private:
         SysfsFile state;
         std::string_view Name() const { return std::string_view(entry).substr(4); }
     };
-    // The array's members as its folder names them now, listed once a poll: a member added
-    // raises no event on sysfs, so the folder is listed at every poll. Their files stay named
-    // while the folder names the same members.
+    // The array's members as its folder names them now, listed once a poll. A member added
+    // raises no event on sysfs and need change none of the array's files the poll reads (a spare
+    // added to a clean array, or to a read-only one whose rebuild waits), so the folder is listed
+    // at every poll. Their files stay named while the folder names the same members.
     const std::vector<Member>& Members() const;
 
     const SysfsTree& m_sysfs;
