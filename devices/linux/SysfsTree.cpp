@@ -255,10 +255,6 @@ std::optional<std::string> SysfsTree::ReadText(const std::string& relative) cons
     return Copy(ReadEntry(Entry(relative), relative));
 }
 
-std::optional<std::string> SysfsTree::ReadText(const SysfsFile& file) const {
-    return Copy(ReadEntry(Entry(file), file.m_relative));
-}
-
 std::optional<std::string_view> SysfsTree::ReadView(const SysfsFile& file) const {
     const std::string* text = ReadEntry(Entry(file), file.m_relative);
     return text ? std::optional<std::string_view>(*text) : std::nullopt;

@@ -47,7 +47,6 @@ public:
 
     bool Exists(const std::string& relative) const;
     std::optional<std::string> ReadText(const std::string& relative) const;
-    std::optional<std::string> ReadText(const SysfsFile& file) const;
     // The text as the tree keeps it, without a copy: valid until the tree's next read.
     std::optional<std::string_view> ReadView(const SysfsFile& file) const;
     // A decimal number, the whole text; nullopt when missing, unreadable or not a number.
