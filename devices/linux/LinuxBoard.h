@@ -11,7 +11,6 @@
 #include "GpioPort.h"
 #include "HwmonSensor.h"
 #include "MdMirror.h"
-#include "PollMemo.h"
 #include "SysfsTree.h"
 #include "Watchdog.h"
 #include "devices/common/BoardInterface.h"
@@ -137,11 +136,25 @@ private:
     // nowayout and the boot status of the described device, from class/watchdog.
     WatchdogFacts ReadWatchdogFacts() const;
     HwmonSensor* Sensor(int channel);
+    // What a described name (an array's or a disk's) leads to, followed once a poll.
+    struct NameNow {
+        unsigned long poll = 0; // the sysfs poll it was followed in
+        std::optional<std::string> name;
+    };
+    // A described disk under the kernel's name it has now, and its files for that name.
+    struct DiskNow {
+        NameNow name;
+        std::optional<std::string> filesFor; // the name its files were named for
+        SysfsFile stat;                      // block/NAME/stat
+        SysfsFile type;                      // block/NAME/device/type
+    };
     // The kernel's name of the described disk now (a stable name followed); nullopt when it has
     // none or the name leads nowhere.
-    std::optional<std::string> DiskName(int disk) const;
-    // KernelName below the device root, once a poll.
-    std::optional<std::string> KernelNameNow(const std::string& described) const;
+    const std::optional<std::string>& DiskName(int disk) const;
+    // The described disk's files under its name now; nullptr when it has no name now.
+    const DiskNow* DiskFiles(int disk) const;
+    // KernelName below the device root, once a poll: the poll takes the board at one moment.
+    const std::optional<std::string>& KernelNameNow(NameNow& now, const std::string& described) const;
     // The mirror's array under the kernel's name it has now.
     MdMirror* Mirror();
     DiskCommands* Disk(int disk);
@@ -164,8 +177,9 @@ private:
     std::array<bool, 15> m_undescribedTold{}; // asked at every poll: its text is made once
     std::array<int, 2> m_inputMask{1, 1};
 
-    std::optional<MdMirror> m_mirror;             // once the array was found
-    PollMemo<std::optional<std::string>> m_names; // described: the kernel's name
+    std::optional<MdMirror> m_mirror; // once the array was found
+    mutable NameNow m_mirrorName;
+    mutable std::array<DiskNow, 2> m_diskNow;
     std::array<std::unique_ptr<DiskCommands>, 2> m_disks;
     std::optional<std::uint64_t> m_lastIoCount;
     std::chrono::steady_clock::time_point m_toneEnds{}; // the buzzer's tone sounds until then

@@ -24,8 +24,8 @@ struct IoCounts {
     std::uint64_t inFlight = 0;
 };
 
-std::optional<IoCounts> ReadIoCounts(const SysfsTree& sysfs, const std::string& disk) {
-    const std::optional<std::string> text = sysfs.ReadText("block/" + disk + "/stat");
+std::optional<IoCounts> ReadIoCounts(const SysfsTree& sysfs, const SysfsFile& stat) {
+    const std::optional<std::string_view> text = sysfs.ReadView(stat);
     if (!text)
         return std::nullopt;
     // Fields apart by blanks, read without a stream: the file is read every poll.
@@ -74,20 +74,39 @@ bool LinuxBoard::OpenMirror() {
 MdMirror* LinuxBoard::Mirror() {
     if (!m_mirror)
         return nullptr;
-    m_mirror->Follow(KernelNameNow(m_description.mirror->name).value_or(""));
+    m_mirror->Follow(KernelNameNow(m_mirrorName, m_description.mirror->name).value_or(""));
     return &*m_mirror;
 }
 
-std::optional<std::string> LinuxBoard::DiskName(int disk) const {
+const std::optional<std::string>& LinuxBoard::DiskName(int disk) const {
+    static const std::optional<std::string> none;
     const std::optional<NamedObject>& name = m_description.disks[static_cast<std::size_t>(disk)];
-    return name ? KernelNameNow(name->name) : std::nullopt;
+    return name ? KernelNameNow(m_diskNow[static_cast<std::size_t>(disk)].name, name->name) : none;
+}
+
+const LinuxBoard::DiskNow* LinuxBoard::DiskFiles(int disk) const {
+    const std::optional<std::string>& name = DiskName(disk);
+    if (!name)
+        return nullptr;
+    DiskNow& d = m_diskNow[static_cast<std::size_t>(disk)];
+    if (d.filesFor != name) {
+        d.filesFor = name;
+        d.stat = SysfsFile("block/" + *name + "/stat");
+        d.type = SysfsFile("block/" + *name + "/device/type");
+    }
+    return &d;
 }
 
 // A stable name is followed through its links (realpath) once a poll, not at each of the poll's
 // calls: the poll takes the board at one moment, as the sysfs tree's answers do.
-std::optional<std::string> LinuxBoard::KernelNameNow(const std::string& described) const {
-    return m_names.Get(m_sysfs.PollStamp(), described,
-                       [&] { return KernelName(m_seams.devRoot, described); });
+const std::optional<std::string>& LinuxBoard::KernelNameNow(NameNow& now,
+                                                            const std::string& described) const {
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (poll == 0 || now.poll != poll) {
+        now.name = KernelName(m_seams.devRoot, described);
+        now.poll = poll;
+    }
+    return now.name;
 }
 
 bool LinuxBoard::ArrayStatus(int& status) {
@@ -111,17 +130,16 @@ bool LinuxBoard::DiskStatus(int disk, int& kind, int& state) {
         state = kDiskAbsent;
         return true;
     }
-    const std::optional<std::string> name = DiskName(disk);
-    const std::string block = "block/" + name.value_or("");
-    if (!name || !BlockDeviceThere(m_sysfs, *name)) {
+    const DiskNow* d = DiskFiles(disk);
+    if (!d || !BlockDeviceThere(m_sysfs, d->stat, *d->filesFor)) {
         kind = kKindDisk;
         state = kDiskAbsent;
         return true;
     }
     // SCSI peripheral type: 0 a disk, 5 a CD-ROM; a disk without the file is a plain disk.
-    const std::optional<long long> type = m_sysfs.ReadNumber(block + "/device/type");
+    const std::optional<long long> type = m_sysfs.ReadNumber(d->type);
     kind = !type || *type == 0 ? kKindDisk : *type == 5 ? kKindCdRom : kKindOther;
-    state = kind == kKindDisk ? DiskWordOf(mirror->MemberState(*name)) : kDiskGood;
+    state = kind == kKindDisk ? DiskWordOf(mirror->MemberState(*d->filesFor, true)) : kDiskGood;
     return true;
 }
 
@@ -132,8 +150,11 @@ bool LinuxBoard::ActiveDisk(int& disk) {
     if (!mirror)
         return false;
     for (int d = 0; d < 2; ++d) {
-        const std::optional<std::string> name = DiskName(d);
-        const std::optional<std::string> state = name ? mirror->MemberState(*name) : std::nullopt;
+        const DiskNow* files = DiskFiles(d);
+        const std::optional<std::string_view> state =
+            files ? mirror->MemberState(*files->filesFor,
+                                        BlockDeviceThere(m_sysfs, files->stat, *files->filesFor))
+                  : std::nullopt;
         if (state && state->find("in_sync") != std::string::npos &&
             state->find("faulty") == std::string::npos) {
             disk = d;
@@ -152,8 +173,8 @@ bool LinuxBoard::DiskActivity(int& busy) {
     IoCounts total;
     bool any = false;
     for (int d = 0; d < 2; ++d) {
-        const std::optional<std::string> name = DiskName(d);
-        const std::optional<IoCounts> c = name ? ReadIoCounts(m_sysfs, *name) : std::nullopt;
+        const DiskNow* files = DiskFiles(d);
+        const std::optional<IoCounts> c = files ? ReadIoCounts(m_sysfs, files->stat) : std::nullopt;
         if (!c)
             continue;
         any = true;
@@ -186,7 +207,7 @@ bool LinuxBoard::Standby(int) {
 DiskCommands* LinuxBoard::Disk(int disk) {
     if (!IsDisk(disk))
         return nullptr;
-    const std::optional<std::string> name = DiskName(disk);
+    const std::optional<std::string>& name = DiskName(disk);
     if (!name || !m_seams.diskOpener)
         return nullptr;
     std::unique_ptr<DiskCommands>& d = m_disks[static_cast<std::size_t>(disk)];

@@ -1,5 +1,7 @@
 #include "MdMirror.h"
 
+#include <algorithm>
+
 namespace qv::hw {
 
 int ArrayWordOf(const MdArrayState& s) {
@@ -14,7 +16,7 @@ int ArrayWordOf(const MdArrayState& s) {
 }
 
 // A member that is being rebuilt is a good disk, as the driver said (a spare in recovery).
-int DiskWordOf(const std::optional<std::string>& memberState) {
+int DiskWordOf(const std::optional<std::string_view>& memberState) {
     if (!memberState)
         return kDiskAbsent;
     return memberState->find("faulty") != std::string::npos ? kDiskBroken : kDiskGood;
@@ -31,15 +33,15 @@ void MdMirror::Follow(const std::string& array) {
     m_syncAction = SysfsFile(m_folder + "/sync_action");
     m_degraded = SysfsFile(m_folder + "/degraded");
     m_raidDisks = SysfsFile(m_folder + "/raid_disks");
-    m_word.Forget();
-    m_members.Forget();
+    m_listedIn = 0;
+    m_members.clear();
 }
 
-bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name) {
-    return sysfs.ReadText("block/" + name + "/stat") || sysfs.Exists("block/" + name);
+bool BlockDeviceThere(const SysfsTree& sysfs, const SysfsFile& stat, const std::string& name) {
+    return sysfs.ReadView(stat) || sysfs.Exists("block/" + name);
 }
 
-bool IsPartitionName(const std::string& name, const std::string& disk) {
+bool IsPartitionName(std::string_view name, std::string_view disk) {
     if (disk.empty() || name.size() <= disk.size() || name.compare(0, disk.size(), disk) != 0)
         return false;
     std::size_t at = disk.size();
@@ -78,41 +80,48 @@ std::string MdMirror::Present(const SysfsTree& sysfs) {
 }
 
 std::optional<int> MdMirror::ArrayWord() const {
-    return m_word.Get(m_sysfs.PollStamp(), m_array, [&] { return ReadArrayWord(); });
-}
-
-std::optional<int> MdMirror::ReadArrayWord() const {
     if (m_array.empty())
         return kArrayNoDevice;
     MdArrayState s;
     // A file of the array's folder that reads shows the folder is there (on sysfs a removed
     // attribute's read fails, on a recorded tree the watch lets it go): the folder is looked up
     // only when it does not read.
-    const std::optional<std::string> state = m_sysfs.ReadText(m_arrayState);
+    const std::optional<std::string_view> state = m_sysfs.ReadView(m_arrayState);
     if (!state)
         return m_sysfs.Exists(m_folder) ? std::nullopt : std::optional<int>(kArrayNoDevice);
     s.arrayState = *state;
-    s.syncAction = m_sysfs.ReadText(m_syncAction).value_or("idle");
+    s.syncAction = m_sysfs.ReadView(m_syncAction).value_or("idle");
     s.degraded = m_sysfs.ReadNumber(m_degraded).value_or(0);
     s.raidDisks = m_sysfs.ReadNumber(m_raidDisks).value_or(2);
     return ArrayWordOf(s);
 }
 
-std::optional<std::string> MdMirror::MemberState(const std::string& disk) const {
-    return m_members.Get(m_sysfs.PollStamp(), disk, [&] { return FindMemberState(disk); });
+const std::vector<MdMirror::Member>& MdMirror::Members() const {
+    const unsigned long poll = m_sysfs.PollStamp();
+    if (poll != 0 && poll == m_listedIn)
+        return m_members;
+    m_listedIn = poll;
+    if (m_array.empty()) {
+        m_members.clear();
+        return m_members;
+    }
+    m_sysfs.ListInto(m_folder, "dev-", m_entries);
+    const bool same = std::equal(m_entries.begin(), m_entries.end(), m_members.begin(), m_members.end(),
+                                 [](const std::string& entry, const Member& m) { return entry == m.entry; });
+    if (!same) {
+        m_members.clear();
+        for (const std::string& entry : m_entries)
+            m_members.push_back({entry, SysfsFile(m_folder + "/" + entry + "/state")});
+    }
+    return m_members;
 }
 
-std::optional<std::string> MdMirror::FindMemberState(const std::string& disk) const {
-    if (m_array.empty())
-        return std::nullopt;
-    for (const std::string& entry : m_sysfs.List(m_folder)) {
-        if (entry.rfind("dev-", 0) != 0)
-            continue;
-        const std::string member = entry.substr(4);
+std::optional<std::string_view> MdMirror::MemberState(const std::string& disk, bool diskThere) const {
+    for (const Member& m : Members()) {
         // A partition the array holds cannot be removed while its disk is there: a partition's
         // name and its disk there say it is the disk's, without looking below the disk.
-        if (member == disk || (IsPartitionName(member, disk) && BlockDeviceThere(m_sysfs, disk)))
-            return m_sysfs.ReadText(m_folder + "/" + entry + "/state").value_or("");
+        if (m.Name() == disk || (diskThere && IsPartitionName(m.Name(), disk)))
+            return m_sysfs.ReadView(m.state).value_or("");
     }
     return std::nullopt;
 }

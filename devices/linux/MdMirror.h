@@ -2,12 +2,11 @@
 // An md RAID 1 array as the mirror driver's words: the set (0 Good, 1 No Device, 2 Un Config,
 // 3 ReBuild, 4 Reduced, 5 Dead) from /sys/block/mdN/md/{array_state, degraded, raid_disks,
 // sync_action}, each disk (state 0 good, 1 absent, 2 broken) from its member's state file.
-#include "PollMemo.h"
 #include "SysfsTree.h"
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace qv::hw {
@@ -31,17 +30,17 @@ struct MdArrayState {
 };
 int ArrayWordOf(const MdArrayState& s);
 
-// The block device /sys/block/NAME is there. Its statistics, read at every poll for the disks'
-// activity, show it when they read (a file of a removed folder does not: ENODEV on sysfs, the
-// watch on a recorded tree); the folder is looked up only when they do not.
-bool BlockDeviceThere(const SysfsTree& sysfs, const std::string& name);
+// The block device /sys/block/NAME is there. Its statistics (stat: block/NAME/stat), read at every
+// poll for the disks' activity, show it when they read (a file of a removed folder does not:
+// ENODEV on sysfs, the watch on a recorded tree); the folder is looked up only when they do not.
+bool BlockDeviceThere(const SysfsTree& sysfs, const SysfsFile& stat, const std::string& name);
 
 // The kernel's name of a partition of the disk: the disk's name and the partition's number, with
 // a "p" between where the disk's name ends in a digit ("sda1", "nvme0n1p1", not "nvme0n10").
-bool IsPartitionName(const std::string& name, const std::string& disk);
+bool IsPartitionName(std::string_view name, std::string_view disk);
 
 // A member's state file ("in_sync", "faulty", "spare" ...); nullopt when the disk has no member.
-int DiskWordOf(const std::optional<std::string>& memberState);
+int DiskWordOf(const std::optional<std::string_view>& memberState);
 
 class MdMirror {
 public:
@@ -58,12 +57,21 @@ public:
     std::optional<int> ArrayWord() const;
     // The md arrays there are, for a message: "md127, md1".
     static std::string Present(const SysfsTree& sysfs);
-    // The state file of the disk's member ("sda" owns "dev-sda1"); nullopt when it has none.
-    std::optional<std::string> MemberState(const std::string& disk) const;
+    // The state file of the disk's member ("sda" owns "dev-sda1"), as SysfsTree::ReadView gives
+    // it; nullopt when it has none. diskThere: the disk's block device is there.
+    std::optional<std::string_view> MemberState(const std::string& disk, bool diskThere) const;
 
 private:
-    std::optional<int> ReadArrayWord() const;
-    std::optional<std::string> FindMemberState(const std::string& disk) const;
+    struct Member {
+        std::string entry; // "dev-sda1"
+        SysfsFile state;
+        std::string_view Name() const { return std::string_view(entry).substr(4); }
+    };
+    // The array's members as its folder names them now, listed once a poll. A member added
+    // raises no event on sysfs and need change none of the array's files the poll reads (a spare
+    // added to a clean array, or to a read-only one whose rebuild waits), so the folder is listed
+    // at every poll. Their files stay named while the folder names the same members.
+    const std::vector<Member>& Members() const;
 
     const SysfsTree& m_sysfs;
     std::string m_array;
@@ -75,8 +83,9 @@ private:
     SysfsFile m_syncAction;
     SysfsFile m_degraded;
     SysfsFile m_raidDisks;
-    PollMemo<std::optional<int>> m_word;            // by the array's name
-    PollMemo<std::optional<std::string>> m_members; // disk: its member's state
+    mutable unsigned long m_listedIn = 0;       // the poll the members were listed in
+    mutable std::vector<std::string> m_entries; // the folder's dev- names, storage kept
+    mutable std::vector<Member> m_members;
 };
 
 } // namespace qv::hw

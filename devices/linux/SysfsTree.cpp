@@ -155,13 +155,13 @@ int SysfsTree::KeptDescriptor(File& file, const std::string& relative) const {
     return fd;
 }
 
-std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& relative) const {
+bool SysfsTree::ReadFile(File& file, const std::string& relative) const {
     char buffer[4096];
     ssize_t n = -1;
     for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int fd = KeptDescriptor(file, relative);
+        const int fd = file.fd >= 0 && file.watched ? file.fd : KeptDescriptor(file, relative);
         if (fd < 0)
-            return std::nullopt;
+            return false;
         do
             n = ::pread(fd, buffer, sizeof buffer, 0);
         while (n < 0 && errno == EINTR);
@@ -172,14 +172,15 @@ std::optional<std::string> SysfsTree::ReadFile(File& file, const std::string& re
         }
     }
     if (n < 0)
-        return std::nullopt;
+        return false;
     std::size_t length = static_cast<std::size_t>(n);
     if (const void* end = std::memchr(buffer, '\n', length))
         length = static_cast<std::size_t>(static_cast<const char*>(end) - buffer);
     while (length > 0 &&
            (buffer[length - 1] == ' ' || buffer[length - 1] == '\r' || buffer[length - 1] == '\t'))
         --length;
-    return std::string(buffer, length);
+    file.text.assign(buffer, length);
+    return true;
 }
 
 unsigned long SysfsTree::NewEntries() {
@@ -196,57 +197,75 @@ SysfsTree::File& SysfsTree::Entry(const std::string& relative) const {
     return m_files[relative];
 }
 
-SysfsTree::File& SysfsTree::Entry(const SysfsFile& file) const {
-    if (file.m_tree != this || file.m_entries != m_entries || !file.m_entry) {
-        file.m_entry = &Entry(file.m_relative);
-        file.m_tree = this;
-        file.m_entries = m_entries;
-    }
+SysfsTree::File& SysfsTree::FindEntry(const SysfsFile& file) const {
+    file.m_entry = &Entry(file.m_relative);
+    file.m_tree = this;
+    file.m_entries = m_entries;
     return *static_cast<File*>(file.m_entry);
 }
 
-std::optional<std::string> SysfsTree::ReadEntry(File& file, const std::string& relative) const {
+const std::string* SysfsTree::ReadEntry(File& file, const std::string& relative) const {
     const unsigned long poll = PollStamp();
-    if (poll == 0) {
+    if (poll == 0)
         NoteChanges();
-        return ReadFile(file, relative);
+    if (poll == 0 || file.poll != poll) {
+        file.readable = ReadFile(file, relative);
+        file.poll = poll;
     }
-    if (file.text.poll != poll) {
-        file.text.value = ReadFile(file, relative);
-        file.text.poll = poll;
-    }
-    return file.text.value;
-}
-
-std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
-    return ReadEntry(Entry(relative), relative);
-}
-
-std::optional<std::string> SysfsTree::ReadText(const SysfsFile& file) const {
-    return ReadEntry(Entry(file), file.m_relative);
+    return file.readable ? &file.text : nullptr;
 }
 
 namespace {
 
-std::optional<long long> NumberOf(const std::optional<std::string>& text) {
+std::optional<std::string> Copy(const std::string* text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+// A decimal number, the whole text. Most are a few digits, read at every poll: up to 18 digits
+// (no overflow possible) by a plain loop, longer ones by from_chars with its range check.
+std::optional<long long> NumberOf(const std::string* text) {
     if (!text || text->empty())
         return std::nullopt;
-    long long value = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, ec] = std::from_chars(text->data(), end, value);
-    if (ec != std::errc() || stop != end)
+    const char* at = text->data();
+    const char* end = at + text->size();
+    const bool negative = *at == '-';
+    const char* digits = negative ? at + 1 : at;
+    if (digits == end)
         return std::nullopt;
-    return value;
+    if (end - digits > 18) {
+        long long value = 0;
+        const auto [stop, ec] = std::from_chars(at, end, value);
+        if (ec != std::errc() || stop != end)
+            return std::nullopt;
+        return value;
+    }
+    long long value = 0;
+    for (const char* d = digits; d < end; ++d) {
+        const unsigned digit = static_cast<unsigned>(*d) - '0';
+        if (digit > 9)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 } // namespace
 
+std::optional<std::string> SysfsTree::ReadText(const std::string& relative) const {
+    return Copy(ReadEntry(Entry(relative), relative));
+}
+
+std::optional<std::string_view> SysfsTree::ReadView(const SysfsFile& file) const {
+    const std::string* text = ReadEntry(Entry(file), file.m_relative);
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
 std::optional<long long> SysfsTree::ReadNumber(const std::string& relative) const {
-    return NumberOf(ReadText(relative));
+    return NumberOf(ReadEntry(Entry(relative), relative));
 }
 
 std::optional<long long> SysfsTree::ReadNumber(const SysfsFile& file) const {
-    return NumberOf(ReadText(file));
+    return NumberOf(ReadEntry(Entry(file), file.m_relative));
 }
 
 bool SysfsTree::WriteText(const std::string& relative, const std::string& text) const {
@@ -262,8 +281,6 @@ bool SysfsTree::WriteText(const std::string& relative, const std::string& text) 
     return n == static_cast<ssize_t>(text.size()) && closed;
 }
 
-// Read with getdents64 into a buffer on the stack rather than through opendir, which asks the
-// folder's status and takes a heap buffer at every listing.
 void SysfsTree::Written(const std::string& relative) const {
     ForgetPoll();
     const auto file = m_files.find(relative);
@@ -271,23 +288,39 @@ void SysfsTree::Written(const std::string& relative) const {
         file->second.missing = false;
 }
 
-std::vector<std::string> SysfsTree::List(const std::string& relative) const {
-    return OncePerPoll(PollStamp(), m_lists, relative, [&] {
-        std::vector<std::string> names;
-        const int fd = ::open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return names;
+// Read with getdents64 into a buffer on the stack rather than through opendir, which asks the
+// folder's status and takes a heap buffer at every listing.
+void SysfsTree::ListInto(const std::string& relative, std::string_view prefix,
+                         std::vector<std::string>& names) const {
+    std::size_t count = 0; // names' strings are written over, their storage kept
+    m_path.assign(m_root).append("/").append(relative);
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
         alignas(dirent64) char entries[8192];
         ssize_t n;
         while ((n = ::getdents64(fd, entries, sizeof entries)) > 0 || (n < 0 && errno == EINTR))
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const dirent64*>(entries + at);
                 at += e->d_reclen;
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
+                    std::strncmp(e->d_name, prefix.data(), prefix.size()) != 0)
+                    continue;
+                if (count < names.size())
+                    names[count].assign(e->d_name);
+                else
                     names.emplace_back(e->d_name);
+                ++count;
             }
         ::close(fd);
-        std::sort(names.begin(), names.end());
+    }
+    names.resize(count);
+    std::sort(names.begin(), names.end());
+}
+
+std::vector<std::string> SysfsTree::List(const std::string& relative) const {
+    return OncePerPoll(PollStamp(), m_lists, relative, [&] {
+        std::vector<std::string> names;
+        ListInto(relative, "", names);
         return names;
     });
 }

@@ -4,6 +4,7 @@
 // line without its end and never more than a page.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,7 +47,8 @@ public:
 
     bool Exists(const std::string& relative) const;
     std::optional<std::string> ReadText(const std::string& relative) const;
-    std::optional<std::string> ReadText(const SysfsFile& file) const;
+    // The text as the tree keeps it, without a copy: valid until the tree's next read.
+    std::optional<std::string_view> ReadView(const SysfsFile& file) const;
     // A decimal number, the whole text; nullopt when missing, unreadable or not a number.
     std::optional<long long> ReadNumber(const std::string& relative) const;
     std::optional<long long> ReadNumber(const SysfsFile& file) const;
@@ -56,6 +58,10 @@ public:
     void Written(const std::string& relative) const;
     // The names in a folder, sorted; empty when it is missing.
     std::vector<std::string> List(const std::string& relative) const;
+    // The names that begin with prefix, read now (not once a poll) into names, whose storage is
+    // kept: for a caller that lists a folder at every poll and keeps what it found.
+    void ListInto(const std::string& relative, std::string_view prefix,
+                  std::vector<std::string>& names) const;
     // The last component of where a symbolic link points ("nct6775.656"); nullopt for no link.
     std::optional<std::string> LinkName(const std::string& relative) const;
     // Where a symbolic link points, as it is written; nullopt for no link.
@@ -87,16 +93,25 @@ private:
     // files allow (a read gives the value of that moment), instead of being opened each time.
     struct File {
         int fd = -1;
-        bool watched = false; // its folders were watched before it was opened
-        bool missing = false; // not there in a plain folder whose folders are watched
-        Answer<std::optional<std::string>> text;
+        bool watched = false;   // its folders were watched before it was opened
+        bool missing = false;   // not there in a plain folder whose folders are watched
+        unsigned long poll = 0; // the poll its text was read in
+        bool readable = false;  // at its last read; text is what it read
+        std::string text;       // its storage kept from read to read
     };
 
     void ForgetPoll() const { ++m_poll; }
     File& Entry(const std::string& relative) const;
-    File& Entry(const SysfsFile& file) const;
-    std::optional<std::string> ReadEntry(File& file, const std::string& relative) const;
-    std::optional<std::string> ReadFile(File& file, const std::string& relative) const;
+    // Inline: a named file's entry is found at every read.
+    File& Entry(const SysfsFile& file) const {
+        if (file.m_tree == this && file.m_entries == m_entries && file.m_entry)
+            return *static_cast<File*>(file.m_entry);
+        return FindEntry(file);
+    }
+    File& FindEntry(const SysfsFile& file) const;
+    // The file's text of this poll (read now outside one); nullptr when it cannot be read.
+    const std::string* ReadEntry(File& file, const std::string& relative) const;
+    bool ReadFile(File& file, const std::string& relative) const;
     int KeptDescriptor(File& file, const std::string& relative) const;
     bool Watch(const std::string& relative) const;
     void NoteChanges() const;
@@ -122,6 +137,7 @@ private:
     // every read outside one; where a folder cannot be watched, each read asks the file's link count.
     mutable int m_inotify = -1; // -1 not made yet (or given up after a change), -2 none to be had
     mutable std::unordered_set<std::string> m_watched; // folders below the root
+    mutable std::string m_path;                        // a path built for a listing, its storage kept
 };
 
 } // namespace qv::hw

@@ -19,7 +19,7 @@ bool IsPlainName(const std::string& s) {
 }
 
 // The number a file's first line begins with (after blanks), as a stream would read it.
-std::optional<long long> NumberOf(const std::optional<std::string>& text) {
+std::optional<long long> NumberOf(const std::optional<std::string_view>& text) {
     if (!text)
         return std::nullopt;
     const char* at = text->data();
@@ -40,10 +40,10 @@ class FileLine final : public GpioLine {
 public:
     FileLine(const SysfsTree& tree, std::string folder, std::string chip, unsigned offset, bool activeLow)
         : m_tree(tree), m_folder(std::move(folder)), m_chip(std::move(chip)), m_offset(offset),
-          m_activeLow(activeLow), m_level(m_chip + "/" + std::to_string(m_offset)) {}
+          m_activeLow(activeLow), m_level(SysfsFile(m_chip + "/" + std::to_string(m_offset))) {}
 
     bool Get(int& value) override {
-        const int level = static_cast<int>(NumberOf(m_tree.ReadText(m_level)).value_or(0) != 0);
+        const int level = static_cast<int>(NumberOf(m_tree.ReadView(m_level)).value_or(0) != 0);
         value = m_activeLow ? 1 - level : level;
         return true;
     }
@@ -51,9 +51,9 @@ public:
     bool Set(int value) override {
         const int level = m_activeLow ? 1 - (value != 0) : (value != 0);
         {
-            std::ofstream out(m_tree.Path(m_level), std::ios::trunc);
+            std::ofstream out(m_tree.Path(m_level.Relative()), std::ios::trunc);
             const bool written = static_cast<bool>(out << level << "\n");
-            m_tree.Written(m_level);
+            m_tree.Written(m_level.Relative());
             if (!written)
                 return false;
         }
@@ -68,7 +68,7 @@ private:
     std::string m_chip;
     unsigned m_offset;
     bool m_activeLow;
-    std::string m_level; // below gpio/
+    SysfsFile m_level; // below gpio/, read at every poll
 };
 
 class FileGpioPort final : public GpioPort {
@@ -87,7 +87,9 @@ public:
             error = EACCES;
             return std::nullopt;
         }
-        const std::optional<long long> n = NumberOf(m_tree.ReadText(chip + "/lines"));
+        const std::optional<std::string> lines = m_tree.ReadText(chip + "/lines");
+        const std::optional<long long> n =
+            NumberOf(lines ? std::optional<std::string_view>(*lines) : std::nullopt);
         if (!n || *n < 0 || *n > 65536)
             return std::nullopt;
         return static_cast<unsigned>(*n);

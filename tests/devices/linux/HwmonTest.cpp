@@ -453,5 +453,41 @@ TEST(SysfsTreeTest, ANamedFileIsFoundAgainAfterTheTreeLetItsEntriesGo) {
     }
 }
 
+// A number is the whole first line in decimal: anything else, or one out of range, is none.
+TEST(SysfsTreeTest, ANumberIsTheWholeTextInDecimal) {
+    qv::test::TempStateDir folder;
+    const std::string root = folder.file("sys");
+    std::filesystem::create_directories(root);
+    const SysfsTree sysfs(root);
+    const struct {
+        const char* text;
+        std::optional<long long> number;
+    } cases[] = {
+        {"1008\n", 1008},
+        {"0", 0},
+        {"-40000\n", -40000},
+        {"007 \n", 7},
+        {"999999999999999999", 999999999999999999LL},   // 18 digits
+        {"9223372036854775807", 9223372036854775807LL}, // the largest
+        {"-9223372036854775808", -9223372036854775807LL - 1},
+        {"9223372036854775808", std::nullopt}, // one past
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"-", std::nullopt},
+        {"+5", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {" 12", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        std::ofstream(root + "/value", std::ios::trunc) << c.text;
+        EXPECT_EQ(sysfs.ReadNumber("value"), c.number);
+        EXPECT_EQ(sysfs.ReadNumber(SysfsFile("value")), c.number);
+    }
+}
+
 } // namespace
 } // namespace qv::hw::test

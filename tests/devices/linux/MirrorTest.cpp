@@ -185,6 +185,18 @@ TEST_F(MirrorTest, MembersDisksAndTheArrayChangedBetweenPollsShowAtTheNextPoll) 
         {"added again", [&] { move(saved + "/dev-sdb1", Sysfs("block/md0/md/dev-sdb1")); }, kArrayReduced,
          kDiskGood},
         {"rebuilt", [&] { Write(Sysfs("block/md0/md/degraded"), "0\n"); }, kArrayGood, kDiskGood},
+        {"the slave's member another partition, faulty",
+         [&] {
+             move(Sysfs("block/md0/md/dev-sdb1"), Sysfs("block/md0/md/dev-sdb2"));
+             Write(Sysfs("block/md0/md/dev-sdb2/state"), "faulty\n");
+         },
+         kArrayGood, kDiskBroken},
+        {"the first again, in sync",
+         [&] {
+             move(Sysfs("block/md0/md/dev-sdb2"), Sysfs("block/md0/md/dev-sdb1"));
+             Write(Sysfs("block/md0/md/dev-sdb1/state"), "in_sync\n");
+         },
+         kArrayGood, kDiskGood},
         {"the slave disk gone", [&] { move(Sysfs("block/sdb"), saved + "/sdb"); }, kArrayGood, kDiskAbsent},
         {"back", [&] { move(saved + "/sdb", Sysfs("block/sdb")); }, kArrayGood, kDiskGood},
         {"the array stopped", [&] { move(Sysfs("block/md0"), saved + "/md0"); }, kArrayNoDevice, kDiskAbsent},
