@@ -3,6 +3,7 @@
 // and a reason, never a crash.
 #include "devices/linux/AtaPassThrough.h"
 #include "devices/linux/BoardDescription.h"
+#include "devices/linux/StableName.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [role, line] : parsed.board->lines)
             if (line.line < 1 || line.chip.empty() || line.offset > 65535)
                 std::abort();
-        for (const auto* named : {&parsed.board->backlight, &parsed.board->mirror, &parsed.board->disks[0],
-                                  &parsed.board->disks[1]})
-            if (*named && ((*named)->name.find('/') != std::string::npos || (*named)->name == ".."))
+        auto plain = [](const std::string& name) {
+            return name.find('/') == std::string::npos && name != "..";
+        };
+        if (parsed.board->backlight && !plain(parsed.board->backlight->name))
+            std::abort();
+        // The array and the disks may also be named by a path below /dev (a stable link).
+        for (const auto* named : {&parsed.board->mirror, &parsed.board->disks[0], &parsed.board->disks[1]})
+            if (*named && !plain((*named)->name) && !qv::hw::IsDevicePath((*named)->name))
                 std::abort();
     } else if (parsed.fault.reason.empty() || parsed.fault.line < 0) {
         std::abort();
