@@ -14,7 +14,9 @@ start_openbox() {
     mkdir -p "$state/wm"
     XDG_CONFIG_HOME="$state/wm" openbox >"$state/wm/openbox.log" 2>&1 &
     wm_pid=$!
-    wait_for 10 wm_running || fail "openbox did not take the screen within 10 s"
+    # Generous: beside a full parallel run (the guests' emulated CPUs) its start takes seconds.
+    wait_for 30 wm_running ||
+        fail "openbox did not take the screen within 30 s; its log: $(tail -n 5 "$state/wm/openbox.log" 2>/dev/null)"
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -6,7 +6,8 @@
 # never returns.
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root
 mount -t tmpfs -o mode=0755 run /run
-mount -t tmpfs -o mode=1777 tmp /tmp
+# /tmp stays the host's under the overlay (what the guest writes there stays in its memory), so a
+# checkout or build folder below the host's /tmp is found.
 mkdir -p /dev/pts /dev/shm /run/qvjob /run/lock
 mount -t devpts devpts /dev/pts
 # What udev and systemd would have made: bash needs /dev/fd for process substitution.
