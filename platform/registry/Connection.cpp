@@ -292,7 +292,8 @@ void Connection::EnterRead() {
 }
 
 bool Connection::BeginQuiet() {
-    if (!m_quietMark || !m_cacheVersion || m_quietOwnWrites != m_ownWrites || m_readOpen || m_writeOpen)
+    // This connection's own writes need no count here: each drops the cache, and the mark with it.
+    if (!m_quietMark || !m_cacheVersion || m_readOpen || m_writeOpen)
         return false;
     const std::optional<sqlite::WalStamp::Header> mark = m_walStamp.Read();
     if (!mark || *mark != *m_quietMark)
@@ -340,12 +341,10 @@ void Connection::ResumeRead() {
         // to its end, what it asks from here on is the newer commit's (each value as of its first
         // read, as reads without a transaction would give); the next scope is one snapshot again.
         m_torn = true;
-        m_quietMark.reset();
         return;
     }
     CheckCache();
     m_quietMark = m_cacheUsable ? mark : std::nullopt;
-    m_quietOwnWrites = m_ownWrites;
 }
 
 void Connection::SuspendRead() {

@@ -138,11 +138,10 @@ private:
     std::optional<sqlite3_int64> m_cacheVersion; // data_version of the snapshots it was read in
     bool m_cacheUsable = false;                  // the open read transaction is one of them
     // The quiet read scopes (BeginQuiet): the WAL index's header read just before the read
-    // transaction the cache was proved in took its snapshot, with the count of own writes then;
-    // an idle monitor's poll then costs the store no transaction and no system call.
+    // transaction the cache was proved in took its snapshot (dropped with the cache); an idle
+    // monitor's poll then costs the store no transaction and no system call.
     sqlite::WalStamp m_walStamp;
     std::optional<sqlite::WalStamp::Header> m_quietMark;
-    std::uint64_t m_quietOwnWrites = 0;
     bool m_quiet = false; // the open read scope answers from the cache without a transaction
     bool m_torn = false;  // a quiet scope's transaction began on a newer snapshot (ResumeRead)
     std::optional<sqlite3_int64> m_viewVersion; // data_version of the open transaction
